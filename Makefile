@@ -1,0 +1,24 @@
+# The two user commands: `make run` and `make test`. Both install what is missing and build first.
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+JOBS ?= $(shell nproc)
+
+.PHONY: run test test-sanitize build
+
+build:
+	scripts/setup.sh $(BUILD)
+
+run: build
+	scripts/run-example.sh $(BUILD)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+ifneq ($(filter true 1,$(CI) $(SANITIZE)),)
+	$(MAKE) test-sanitize
+endif
+
+# The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitize:
+	scripts/setup.sh $(ASAN_BUILD) -DLEXMIRA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)

@@ -1,0 +1,38 @@
+// lexmira-cli: the translator from the command line. Each command is one entry of the table.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Command {
+  const char* name;
+  const char* usage;
+  int (*run)(int argc, char** argv);
+};
+
+int PrintUsage(int, char**);
+
+constexpr Command kCommands[] = {
+    {"help", "help                      this text", PrintUsage},
+};
+
+int PrintUsage(int, char**) {
+  std::printf("usage: lexmira-cli COMMAND [OPTIONS]\n\ncommands:\n");
+  for (const Command& c : kCommands) std::printf("  %s\n", c.usage);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    return PrintUsage(argc, argv);
+  }
+  for (const Command& c : kCommands) {
+    if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
+  }
+  std::fprintf(stderr, "lexmira-cli: unknown command \"%s\" (try --help)\n", argv[1]);
+  return 2;
+}
