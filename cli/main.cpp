@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
+#include "cli/commands.h"
+
+namespace lexmira::cli {
 namespace {
 
 struct Command {
@@ -12,23 +14,24 @@ struct Command {
   int (*run)(int argc, char** argv);
 };
 
-int PrintUsage(int, char**);
-
 constexpr Command kCommands[] = {
-    {"help", "help                      this text", PrintUsage},
+    {"help", "help                      this text", RunHelp},
 };
 
-int PrintUsage(int, char**) {
+}  // namespace
+
+int RunHelp(int, char**) {
   std::printf("usage: lexmira-cli COMMAND [OPTIONS]\n\ncommands:\n");
   for (const Command& c : kCommands) std::printf("  %s\n", c.usage);
   return 0;
 }
 
-}  // namespace
+}  // namespace lexmira::cli
 
 int main(int argc, char** argv) {
+  using namespace lexmira::cli;
   if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-    return PrintUsage(argc, argv);
+    return RunHelp(argc, argv);
   }
   for (const Command& c : kCommands) {
     if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);

@@ -1,0 +1,9 @@
+#pragma once
+
+// One function per lexmira-cli command, each in its own source file. argv[0] is the command name.
+
+namespace lexmira::cli {
+
+int RunHelp(int argc, char** argv);
+
+}  // namespace lexmira::cli
