@@ -1,0 +1,25 @@
+#pragma once
+
+// Where the data files are and how their names are resolved. Names are written as the system
+// uses them ("DATA\ATTRS.DAT", "Data/INFLGR.DAT", "\DATA\PHRS.DAT", "data/cols" + ".HDR"): letter
+// case does not matter, "/" and "\" are the same and a doubled separator is a single one, so
+// every name finds its file in DATA/ whatever case the directory and the file have on disk.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace lexmira {
+
+// The directory of the running executable, symlinks resolved, ending with "/".
+std::string ProgramDir();
+
+// The file on disk for programDir + relative name, or nothing when it does not exist. An exact
+// match of each component is preferred; otherwise the first case-insensitive match in name order.
+std::optional<std::filesystem::path> ResolveDataPath(const std::string& programDir,
+                                                     const std::string& relativeName);
+
+// The error for a data file that is not there: "File not found: " + the name as opened.
+[[noreturn]] void ThrowFileNotFound(const std::string& programDir, const std::string& relativeName);
+
+}  // namespace lexmira

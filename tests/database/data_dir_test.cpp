@@ -1,0 +1,43 @@
+#include "database/data_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "temp_dir.h"
+
+namespace lexmira {
+namespace {
+
+TEST(ResolveDataPath, IgnoresCaseAndSeparatorsAndDoubledSeparators) {
+  testing::TempDir tmp;
+  std::filesystem::create_directories(tmp.path() / "Data");
+  for (const char* name : {"PHRS.DAT", "PHRCNDS.DAT", "cdhash.DAT", "cols.HDR"}) {
+    std::ofstream(tmp.path() / "Data" / name) << "x";
+  }
+  const std::pair<const char*, const char*> cases[] = {
+      {"\\DATA\\PHRS.DAT", "PHRS.DAT"},  // doubled separator after the program directory
+      {"DATA\\PHRCNDS.DAT", "PHRCNDS.DAT"},
+      {"Data\\CDHash.dat", "cdhash.DAT"},
+      {"data/cols.HDR", "cols.HDR"},
+      {"data//cols.hdr", "cols.HDR"},
+  };
+  for (const auto& [asked, found] : cases) {
+    auto path = ResolveDataPath(tmp.dir(), asked);
+    ASSERT_TRUE(path) << asked;
+    EXPECT_EQ(path->filename(), found) << asked;
+    EXPECT_EQ(path->parent_path().filename(), "Data") << asked;
+  }
+  EXPECT_FALSE(ResolveDataPath(tmp.dir(), "DATA/MISSING.DAT"));
+  EXPECT_FALSE(ResolveDataPath(tmp.dir(), "DATA"));  // a directory is not a data file
+}
+
+TEST(ProgramDir, IsTheExecutablesDirectoryWithASeparator) {
+  const std::string dir = ProgramDir();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_EQ(dir.back(), '/');
+  EXPECT_TRUE(std::filesystem::is_directory(dir));
+}
+
+}  // namespace
+}  // namespace lexmira
