@@ -157,3 +157,17 @@ std::vector<Record> ReadRecords(std::string_view bytes) {
 }
 
 }  // namespace lexmira
+
+namespace lexmira {
+
+// A file of plain int32 values ("DATA/ATTRVALS.DAT", "DATA/SP.DAT").
+struct Int32Record {
+  static constexpr std::size_t kSize = 4;
+  std::int32_t value = 0;
+  template <typename F>
+  void Layout(F& f) {
+    f.I32(value);
+  }
+};
+
+}  // namespace lexmira

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "tools/datac/compile_context.h"
+
+namespace lexmira::datac {
+
+// attributes.tsv → "DATA\ATTRS.DAT", "DATA/ATTRVALS.DAT", "DATA/POSDEFS.DAT", "DATA/SP.DAT".
+void CompileAttributes(CompileContext& context);
+
+}  // namespace lexmira::datac
