@@ -39,6 +39,13 @@ class AttributeNames {
   std::map<std::int32_t, std::string> groupName_;
 };
 
+// A word as the word compiler wrote it, for the sources that name words by their dictionary form.
+struct CompiledWord {
+  std::int32_t wordId = 0;
+  std::int32_t category = 0;  // attribute value
+  std::int32_t wordClass = 0;
+};
+
 struct CompileContext {
   std::string sourceDir;  // with a trailing "/"
   DataSet& out;
@@ -46,6 +53,9 @@ struct CompileContext {
   // Values of the category group that compiling the phrase rules appends at start-up; the
   // attribute compiler keeps room for them below 1024.
   std::int32_t valuesAppendedByRules = 0;
+  // Dictionary form (UTF-8, as written in the word source) → the words with that form; filled by
+  // the word compiler, read by the collocation compiler.
+  std::multimap<std::string, CompiledWord, std::less<>> wordsByLemma;
 
   std::string SourcePath(std::string_view fileName) const { return sourceDir + std::string(fileName); }
 };

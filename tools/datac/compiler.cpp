@@ -15,6 +15,7 @@ void CompileDataSet(const std::string& sourceDir, DataSet& out) {
   CompileContext context{sourceDir.back() == '/' ? sourceDir : sourceDir + "/", out, {}};
   // Attributes first: every other source names attribute values.
   CompileAttributes(context);
+  // Then, in this order: inflexions and words, collocations, relations and context data.
 }
 
 }  // namespace lexmira::datac
