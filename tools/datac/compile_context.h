@@ -47,6 +47,8 @@ struct CompiledWord {
 };
 
 struct CompileContext {
+  CompileContext(std::string dir, DataSet& set) : sourceDir(std::move(dir)), out(set) {}
+
   std::string sourceDir;  // with a trailing "/"
   DataSet& out;
   AttributeNames attributes;
