@@ -1,0 +1,31 @@
+#pragma once
+
+// A token's readings and the engine's token windows.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "database/attributes.h"
+
+namespace lexmira {
+
+// One reading of a token.
+struct WordEntry {
+  std::int32_t Id = -1;        // dictionary entry (word store); -1 when not from the dictionary
+  std::u16string Lemma;        // the base form found; the token itself for synthetic readings
+  std::int32_t Category = 0;   // part of speech as an attribute value
+  std::int32_t WordClass = 0;  // inflexion class of the entry; 0 for synthetic readings
+  WordArray Attributes;        // sorted, the category included
+};
+
+// One token in a window.
+struct WordEntryArr {
+  std::u16string Word;
+  std::u16string Marker;  // the segment marker the token came with, or empty
+  std::vector<WordEntry> Meanings;
+};
+
+using SourcePhrase = std::vector<WordEntryArr>;
+
+}  // namespace lexmira
