@@ -16,6 +16,8 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"help", "help                      this text", RunHelp},
+    {"filters", "filters                   the installed file filters", RunFilters},
+    {"serve", "serve [--port N] [--to bg|en]  the local HTTP translation service", RunServe},
 };
 
 }  // namespace

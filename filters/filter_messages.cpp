@@ -1,0 +1,21 @@
+#include "filters/filter_messages.h"
+
+#include "engine/engine_state.h"
+#include "filters/interface_language.h"
+
+namespace lexmira {
+
+std::u16string NoFiltersMessage() {
+  if (InterfaceLanguage.load() == kEnglish) return u"No filters are found!";
+  return u"Не са намерени никакви филтри!";
+}
+
+std::u16string FilterLoadErrorMessage(std::u16string_view path) {
+  return u"Грешка при зареждане на филтър [" + std::u16string(path) + u"].";
+}
+
+std::u16string FilterOptionsErrorMessage(std::u16string_view path) {
+  return u"Грешка при зареждане на SetOptions от филтър [" + std::u16string(path) + u"].";
+}
+
+}  // namespace lexmira

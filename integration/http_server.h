@@ -1,0 +1,57 @@
+#pragma once
+
+// The local HTTP translation service. Other programs on the same computer send form fields and
+// get them back translated, all the fields of one request as one connected batch; it is how
+// scripts, editors and the browser add-on reach the translator. Any method and any path carry
+// the form; besides it, POST /translate with a JSON body and GET /languages speak the JSON
+// translation API of translate_api.h. The server listens on 127.0.0.1 only and answers only
+// requests whose Host names the loopback address or localhost with its own port, so a web page
+// cannot reach it through a rebound DNS name. The desktop program and `lexmira-cli serve` both
+// run it; it needs nothing of the user interface.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace lexmira {
+
+constexpr int kDefaultHttpPort = 4357;
+inline constexpr char kHttpAddress[] = "127.0.0.1";
+// Larger bodies are refused with 413 before any translation starts.
+constexpr std::size_t kMaxRequestBody = std::size_t{1} << 20;
+
+struct HttpServerOptions {
+  // 0 lets the system choose a free port; Port() tells which one it took.
+  int port = kDefaultHttpPort;
+  // The direction the program currently shows (1 English, 2 Bulgarian), asked before each form
+  // request. Empty: TargetLanguage is left as it stands.
+  std::function<std::int32_t()> direction;
+  // Connections served at once. Each open connection holds one thread, so a client that stalls
+  // costs one thread and the others go on.
+  int connectionThreads = 16;
+  // A connection that sends or takes nothing for this long is closed, which frees its thread.
+  int ioTimeoutSeconds = 5;
+};
+
+class HttpServer {
+ public:
+  explicit HttpServer(HttpServerOptions options = {});
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Binds 127.0.0.1 and serves on a thread of its own until Stop. Throws Error when the port
+  // cannot be bound (another server on it, say) or when the server already runs.
+  void Start();
+  // Stops listening and waits for the open connections to end. Safe to call twice.
+  void Stop();
+  // The bound port once Start has returned.
+  int Port() const;
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lexmira

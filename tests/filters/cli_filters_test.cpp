@@ -1,0 +1,27 @@
+// lexmira-cli filters, run as the user runs it.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+TEST(CliFilters, ListsTheInstalledFilters) {
+  const std::string command = std::string(LEXMIRA_BIN_DIR) + "/lexmira-cli filters";
+  FILE* out = popen(command.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  std::string text;
+  char buffer[512];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+  const int status = pclose(out);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(text,
+            "libsrtfilter.so\tDivX Subtitles (.srt)\tФилтър за субтитри на DivX филми.\n"
+            "libsubfilter.so\tDivX Subtitles (.sub)\tФилтър за субтитри на DivX филми.\n"
+            "libtxtfilter.so\tPlain Text (.txt)\tФилтър за обикновен текст.\n");
+}
+
+}  // namespace

@@ -1,0 +1,420 @@
+#include "integration/http_server.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/base/encoding.h"
+#include "engine/base/error.h"
+#include "engine/engine_state.h"
+#include "engine/service.h"
+#include "integration/form_coding.h"
+#include "raw_http.h"
+#include "tests/engine/scripted_engine.h"
+
+namespace lexmira {
+namespace {
+
+using Json = nlohmann::json;
+using NamedValues = std::vector<std::pair<std::string, std::string>>;
+
+constexpr char kForm[] = "application/x-www-form-urlencoded";
+constexpr char kJson[] = "application/json";
+
+// The scripted engine, watching the direction: it counts the flushes made in each direction,
+// and the tokens "toen" and "tobg" must be translated while TargetLanguage is 1 and 2.
+class DirectionEngine : public testing::ScriptedEngine {
+ public:
+  std::vector<std::int32_t> flushDirections;
+  int wrongDirection = 0;
+
+  std::u16string TranslateToken(const std::u16string& token, const std::string& marker) override {
+    const std::int32_t now = TargetLanguage;
+    if ((token == u"toen" && now != kEnglish) || (token == u"tobg" && now != kBulgarian)) {
+      ++wrongDirection;
+    }
+    if (token.empty()) flushDirections.push_back(now);
+    return ScriptedEngine::TranslateToken(token, marker);
+  }
+};
+
+// A form answer cut back into (name, decoded value) pairs; every value must be nothing but
+// percent escapes, so no byte of a translation can be read as part of the list.
+NamedValues DecodeAnswer(const std::string& answer) {
+  static const std::regex kEscapesOnly("(%[0-9A-F]{2})*");
+  NamedValues out;
+  for (const std::string& field : SplitDelimitedText(answer)) {
+    const std::size_t equals = field.find('=');
+    const std::size_t cut = equals == std::string::npos ? 0 : equals + 1;
+    const std::string value = field.substr(cut);
+    EXPECT_TRUE(std::regex_match(value, kEscapesOnly)) << field;
+    out.emplace_back(field.substr(0, cut), UrlDecode(value));
+  }
+  return out;
+}
+
+class HttpServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InstallTokenEngine(&engine_);
+    EngineReady = true;
+    TargetLanguage = kBulgarian;
+    server_ = StartServer(HttpServerOptions{});
+  }
+
+  void TearDown() override {
+    server_->Stop();
+    InstallTokenEngine(nullptr);
+    TargetLanguage = kBulgarian;
+  }
+
+  std::unique_ptr<HttpServer> StartServer(HttpServerOptions options) {
+    options.port = 0;
+    options.direction = [this] { return direction_.load(); };
+    auto server = std::make_unique<HttpServer>(std::move(options));
+    server->Start();
+    return server;
+  }
+
+  int Port() const { return server_->Port(); }
+
+  std::unique_ptr<httplib::Client> Client() const {
+    auto client = std::make_unique<httplib::Client>(kHttpAddress, Port());
+    client->set_read_timeout(20);
+    client->set_write_timeout(20);
+    client->set_tcp_nodelay(true);
+    return client;
+  }
+
+  httplib::Result Post(const std::string& body, const char* type = kForm,
+                       const std::string& path = "/") {
+    return Client()->Post(path, body, type);
+  }
+
+  // A request written out by hand, with the Host given (none when empty).
+  std::string RawRequest(const std::string& method, const std::string& host,
+                         const std::string& body, const std::string& extra = "") const {
+    std::string request = method + " / HTTP/1.1\r\n";
+    if (!host.empty()) request += "Host: " + host + "\r\n";
+    request += extra + "Content-Length: " + std::to_string(body.size()) +
+               "\r\nConnection: close\r\n\r\n" + body;
+    return request;
+  }
+
+  std::string OurHost() const { return "127.0.0.1:" + std::to_string(Port()); }
+
+  DirectionEngine engine_;
+  std::atomic<std::int32_t> direction_{kBulgarian};
+  std::unique_ptr<HttpServer> server_;
+};
+
+TEST_F(HttpServerTest, FieldsComeBackTranslatedAsOneBatchInTheirOrder) {
+  const auto result = Post("a=Hello&b=World");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 200);
+  EXPECT_EQ(result->body, "a=%48%45%4C%4C%4F%20&b=%57%4F%52%4C%44%20");
+  // The scripted engine holds every word until a flush: one flush for both fields means they
+  // went through as one connected batch.
+  EXPECT_EQ(engine_.flushes, 1);
+}
+
+TEST_F(HttpServerTest, FormBodies) {
+  struct Case {
+    std::string body;
+    NamedValues answer;
+  };
+  const Case cases[] = {
+      // A name sent with "+" comes back decoded; the answer quotes it (see the raw check below).
+      {"my+name=hi", {{"my name=", "HI "}}},
+      // "&" and "=" sent escaped stay inside their value, both ways.
+      {"a=x%26y%3Dz&b=w", {{"a=", "X & Y = Z "}, {"b=", "W "}}},
+      // A field without "=" is translated whole and answered without a name.
+      {"hello&b=x", {{"", "HELLO "}, {"b=", "X "}}},
+      // Blank values come back as they were and do not stop the fields after them.
+      {"a=one&b=&c=+++&d=two", {{"a=", "ONE "}, {"b=", ""}, {"c=", "   "}, {"d=", "TWO "}}},
+      // UTF-8 both ways: the scripted engine upper-cases only ASCII.
+      {"%D0%B8%D0%BC%D0%B5=%D0%B4%D0%BE%D0%BC+home",
+       {{"\xD0\xB8\xD0\xBC\xD0\xB5=", "\xD0\xB4\xD0\xBE\xD0\xBC HOME "}}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    const auto result = Post(c.body);
+    ASSERT_TRUE(result) << c.body;
+    EXPECT_EQ(result->status, 200) << c.body;
+    EXPECT_EQ(DecodeAnswer(result->body), c.answer) << c.body;
+  }
+  EXPECT_EQ(Post("my+name=hi")->body, "\"my name=%48%49%20\"");
+}
+
+TEST_F(HttpServerTest, MoreThanAHundredFieldsTakeFurtherBatches) {
+  constexpr int kFields = 250;
+  // One word per field, letters only, so each stays one token: "waa", "wab", …
+  const auto word = [](int i) {
+    return std::string{'w', static_cast<char>('a' + i / 26), static_cast<char>('a' + i % 26)};
+  };
+  std::string body;
+  NamedValues expected;
+  for (int i = 0; i < kFields; ++i) {
+    if (i > 0) body += "&";
+    body += "f" + std::to_string(i) + "=" + word(i);
+    std::string upper = word(i);
+    for (char& c : upper) c = static_cast<char>(c - 'a' + 'A');
+    expected.emplace_back("f" + std::to_string(i) + "=", upper + " ");
+  }
+  const auto result = Post(body);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(DecodeAnswer(result->body), expected);
+  EXPECT_EQ(engine_.flushes, 3);  // 100 + 100 + 50
+}
+
+TEST_F(HttpServerTest, AnyMethodAndPathCarryTheForm) {
+  auto client = Client();
+  const std::string body = "a=hi";
+  const std::string answer = "a=%48%49%20";
+  EXPECT_EQ(client->Post("/some/path?x=1", body, kForm)->body, answer);
+  EXPECT_EQ(client->Put("/", body, kForm)->body, answer);
+  EXPECT_EQ(client->Patch("/p", body, kForm)->body, answer);
+  EXPECT_EQ(client->Delete("/d", body, kForm)->body, answer);
+  // Not the JSON route: that takes a JSON body only.
+  EXPECT_EQ(client->Post("/translate", body, kForm)->body, answer);
+  EXPECT_EQ(client->Post("/translate/", R"({"q":"x"})", kJson)->status, 200);
+  EXPECT_EQ(client->Post("/translate/", R"({"q":"x"})", kJson)->get_header_value("Content-Type"),
+            "text/plain; charset=utf-8");
+
+  const auto get = client->Get("/any?q=ignored");
+  ASSERT_TRUE(get);
+  EXPECT_EQ(get->status, 200);
+  EXPECT_EQ(get->body, "");
+  EXPECT_EQ(client->Head("/")->status, 200);
+
+  // No cross-origin grant: a web page may not read the answers, preflight or not.
+  const auto preflight = client->Options("/translate", {{"Origin", "https://site.example"},
+                                                        {"Access-Control-Request-Method", "POST"}});
+  ASSERT_TRUE(preflight);
+  for (const auto& [header, value] : preflight->headers) {
+    EXPECT_NE(header.rfind("Access-Control-", 0), 0u) << header;
+  }
+}
+
+TEST_F(HttpServerTest, DirectionIsTakenFromTheProgramBeforeEachRequest) {
+  direction_ = kEnglish;
+  Post("a=one");
+  direction_ = kBulgarian;
+  Post("a=two");
+  EXPECT_EQ(engine_.flushDirections, (std::vector<std::int32_t>{kEnglish, kBulgarian}));
+}
+
+TEST_F(HttpServerTest, JsonRouteAnswersInTheShapeOfQ) {
+  const auto single = Post(R"({"q":"hello world","source":"en","target":"bg"})",
+                           "application/json; charset=utf-8", "/translate");
+  ASSERT_TRUE(single);
+  EXPECT_EQ(single->status, 200);
+  EXPECT_EQ(single->get_header_value("Content-Type"), kJson);
+  EXPECT_EQ(Json::parse(single->body), Json::parse(R"({"translatedText":"HELLO WORLD"})"));
+  EXPECT_EQ(engine_.wrongDirection, 0);
+  ASSERT_FALSE(engine_.flushDirections.empty());
+  for (std::int32_t d : engine_.flushDirections) EXPECT_EQ(d, kBulgarian);
+  engine_.flushDirections.clear();
+
+  const auto array = Post(R"({"q":["hello","","big world","\u0434\u043e\u043c"],"source":"auto",
+                              "target":"en","format":"text","api_key":""})",
+                          kJson, "/translate");
+  ASSERT_TRUE(array);
+  EXPECT_EQ(array->status, 200);
+  EXPECT_EQ(Json::parse(array->body),
+            Json::parse(R"({"translatedText":["HELLO","","BIG WORLD","\u0434\u043e\u043c"]})"));
+  // Towards its own target, as one batch; afterwards the program's own direction is back for
+  // everyone else.
+  EXPECT_EQ(engine_.flushDirections, (std::vector<std::int32_t>{kEnglish}));
+  EXPECT_EQ(TargetLanguage, kBulgarian);
+}
+
+TEST_F(HttpServerTest, JsonRouteRefusesMalformedRequests) {
+  struct Case {
+    std::string body;
+    std::string error;
+  };
+  const Case cases[] = {
+      {R"({"q":"hi","target":"bg")", "not valid JSON"},
+      {"", "not valid JSON"},
+      {R"(["hi"])", "must be a JSON object"},
+      {R"({"target":"bg"})", "\"q\" is missing"},
+      {R"({"q":5,"target":"bg"})", "\"q\" must be a string or an array of strings"},
+      {R"({"q":["a",1],"target":"bg"})", "\"q\" must be a string or an array of strings"},
+      {R"({"q":"hi"})", "\"target\" must be \"bg\" or \"en\""},
+      {R"({"q":"hi","target":"de"})", "\"target\" must be \"bg\" or \"en\""},
+      {R"({"q":"hi","target":"bg","source":"fr"})", "\"source\" must be"},
+      {R"({"q":"hi","target":"bg","format":"html"})", "\"format\": \"text\""},
+      {"{\"q\":\"\xFF\",\"target\":\"bg\"}", "not valid JSON"},  // not UTF-8
+  };
+  for (const Case& c : cases) {
+    const auto result = Post(c.body, kJson, "/translate");
+    ASSERT_TRUE(result) << c.body;
+    EXPECT_EQ(result->status, 400) << c.body;
+    const Json answer = Json::parse(result->body);
+    ASSERT_TRUE(answer.contains("error")) << c.body;
+    EXPECT_NE(answer["error"].get<std::string>().find(c.error), std::string::npos)
+        << c.body << " → " << result->body;
+  }
+  EXPECT_TRUE(engine_.translateCalls.empty());
+}
+
+TEST_F(HttpServerTest, LanguagesListsTheTwoDirections) {
+  const auto result = Client()->Get("/languages");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 200);
+  EXPECT_EQ(Json::parse(result->body), Json::parse(R"([
+      {"code":"en","name":"English","targets":["bg"]},
+      {"code":"bg","name":"Bulgarian","targets":["en"]}])"));
+}
+
+TEST_F(HttpServerTest, OnlyOurOwnHostIsServed) {
+  const std::string port = std::to_string(Port());
+  const std::string other = std::to_string(Port() == 65535 ? 1 : Port() + 1);
+  struct Case {
+    std::string host;
+    std::string extra;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"127.0.0.1:" + port, "", "HTTP/1.1 200 OK"},
+      {"localhost:" + port, "", "HTTP/1.1 200 OK"},
+      {"LocalHost:" + port, "", "HTTP/1.1 200 OK"},
+      {"attacker.example:" + port, "", "HTTP/1.1 403 Forbidden"},  // a rebound DNS name
+      {"localhost.attacker.example:" + port, "", "HTTP/1.1 403 Forbidden"},
+      {"127.0.0.1:" + other, "", "HTTP/1.1 403 Forbidden"},
+      {"127.0.0.1", "", "HTTP/1.1 403 Forbidden"},  // that is port 80
+      {"127.0.0.1:" + port + "x", "", "HTTP/1.1 403 Forbidden"},
+      {"", "", "HTTP/1.1 403 Forbidden"},
+      {"127.0.0.1:" + port, "Host: attacker.example\r\n", "HTTP/1.1 403 Forbidden"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(testing::StatusLine(Port(), RawRequest("POST", c.host, "a=hi", c.extra)), c.status)
+        << c.host;
+  }
+  // Only the three allowed requests reached the engine.
+  EXPECT_EQ(engine_.flushes, 3);
+
+  // Refused as early as an announced body, which then need not be sent at all.
+  testing::RawConnection connection(Port());
+  connection.Send("POST / HTTP/1.1\r\nHost: attacker.example:" + port +
+                  "\r\nContent-Length: 4\r\nExpect: 100-continue\r\n\r\n");
+  const std::string answer = connection.Receive(std::chrono::milliseconds(5000), "\r\n");
+  EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 403 Forbidden");
+}
+
+TEST_F(HttpServerTest, BodiesOverOneMebibyteAreRefused) {
+  const std::string large(kMaxRequestBody + 1, 'a');
+  EXPECT_EQ(testing::StatusLine(Port(), RawRequest("POST", OurHost(), large)),
+            "HTTP/1.1 413 Payload Too Large");
+
+  // Chunked: no length to check beforehand, so the count is kept while the body arrives.
+  std::string chunked = "POST / HTTP/1.1\r\nHost: " + OurHost() +
+                        "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+  const std::string chunk(64 * 1024, 'a');
+  for (std::size_t sent = 0; sent <= kMaxRequestBody; sent += chunk.size()) {
+    chunked += "10000\r\n" + chunk + "\r\n";
+  }
+  chunked += "0\r\n\r\n";
+  EXPECT_EQ(testing::StatusLine(Port(), chunked), "HTTP/1.1 413 Payload Too Large");
+
+  // An announced body that is too large is refused before it is sent.
+  testing::RawConnection connection(Port());
+  connection.Send("POST / HTTP/1.1\r\nHost: " + OurHost() + "\r\nContent-Length: " +
+                  std::to_string(kMaxRequestBody + 1) + "\r\nExpect: 100-continue\r\n\r\n");
+  const std::string answer = connection.Receive(std::chrono::milliseconds(5000), "\r\n");
+  EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 413 Payload Too Large");
+  EXPECT_EQ(engine_.flushes, 0);
+
+  // A large body within the limit is served.
+  const auto result = Post("a=" + std::string(kMaxRequestBody - 2, 'b'));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->status, 200);
+}
+
+TEST_F(HttpServerTest, BodiesTheFormCannotReadAreRefusedClearly) {
+  // The body of a GET would be lost unread; saying so beats an empty answer.
+  EXPECT_EQ(testing::StatusLine(Port(), RawRequest("GET", OurHost(), "a=hi")),
+            "HTTP/1.1 400 Bad Request");
+  EXPECT_EQ(testing::StatusLine(Port(), RawRequest("POST", OurHost(), "--x--",
+                                                   "Content-Type: multipart/form-data; "
+                                                   "boundary=x\r\n")),
+            "HTTP/1.1 415 Unsupported Media Type");
+  EXPECT_EQ(engine_.flushes, 0);
+}
+
+TEST_F(HttpServerTest, StalledAndBrokenClientsDoNotStopTheOthers) {
+  HttpServerOptions options;
+  options.connectionThreads = 4;
+  // Far longer than any answer takes here, so a blocked server would show as a timed-out
+  // request below rather than a slow one.
+  options.ioTimeoutSeconds = 60;
+  auto server = StartServer(options);
+  const int port = server->Port();
+
+  std::vector<std::unique_ptr<testing::RawConnection>> stalled;
+  for (int i = 0; i < 3; ++i) {
+    stalled.push_back(std::make_unique<testing::RawConnection>(port));
+    stalled.back()->Send("POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                         "\r\nContent-Length: 100\r\n\r\na=");
+  }
+  EXPECT_EQ(testing::StatusLine(port, "NOT HTTP AT ALL\r\n\r\n"), "HTTP/1.1 400 Bad Request");
+
+  httplib::Client client(kHttpAddress, port);
+  client.set_read_timeout(10);
+  for (int i = 0; i < 3; ++i) {
+    const auto result = client.Post("/", "a=still", kForm);
+    ASSERT_TRUE(result) << "request " << i << " got no answer";
+    EXPECT_EQ(result->body, "a=%53%54%49%4C%4C%20");
+  }
+  stalled.clear();
+  server->Stop();
+}
+
+TEST_F(HttpServerTest, ConcurrentRequestsKeepTheirOwnDirection) {
+  constexpr int kClients = 8;
+  constexpr int kRequestsEach = 25;
+  std::atomic<int> wrongAnswers{0};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      httplib::Client client(kHttpAddress, Port());
+      client.set_read_timeout(20);
+      client.set_tcp_nodelay(true);
+      for (int r = 0; r < kRequestsEach; ++r) {
+        if (c % 2 == 0) {
+          const auto result =
+              client.Post("/translate", R"({"q":["toen","toen"],"target":"en"})", kJson);
+          if (!result || result->body != R"({"translatedText":["TOEN","TOEN"]})") ++wrongAnswers;
+        } else {
+          const auto result = client.Post("/", "a=tobg&b=tobg", kForm);
+          if (!result || result->body != "a=%54%4F%42%47%20&b=%54%4F%42%47%20") ++wrongAnswers;
+        }
+      }
+    });
+  }
+  for (std::thread& t : clients) t.join();
+  EXPECT_EQ(wrongAnswers, 0);
+  EXPECT_EQ(engine_.wrongDirection, 0);
+  EXPECT_EQ(engine_.flushes, kClients * kRequestsEach);
+  EXPECT_EQ(TargetLanguage, kBulgarian);
+}
+
+TEST_F(HttpServerTest, ABusyPortIsReportedNotIgnored) {
+  HttpServerOptions options;
+  options.port = Port();
+  HttpServer second(options);
+  EXPECT_THROW(second.Start(), Error);
+}
+
+}  // namespace
+}  // namespace lexmira
