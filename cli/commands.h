@@ -7,9 +7,6 @@ namespace lexmira::cli {
 int RunHelp(int argc, char** argv);
 int RunFilters(int argc, char** argv);
 int RunServe(int argc, char** argv);
-
-// Loads the linguistic database from the program directory, installs the engine and raises
-// EngineReady. Throws lexmira::Error with the reason when there is nothing to load.
-void LoadTranslator();
+int RunTranslate(int argc, char** argv);
 
 }  // namespace lexmira::cli

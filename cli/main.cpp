@@ -16,6 +16,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"help", "help                      this text", RunHelp},
+    {"translate", "translate [--to bg|en] [--data DIR] [--filter NAME] [-o FILE] [FILE|-]", RunTranslate},
     {"filters", "filters                   the installed file filters", RunFilters},
     {"serve", "serve [--port N] [--to bg|en]  the local HTTP translation service", RunServe},
 };

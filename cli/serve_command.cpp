@@ -1,4 +1,4 @@
-// lexmira-cli serve [--port N] [--to bg|en]: the local HTTP translation service, until Ctrl+C.
+// lexmira-cli serve [--port N] [--to bg|en] [--data DIR] [--max-plans N] [--complexity N]: the local HTTP translation service, until Ctrl+C.
 
 #include <pthread.h>
 #include <signal.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/translator_setup.h"
 #include "engine/base/error.h"
 #include "engine/engine_state.h"
 #include "integration/http_server.h"
@@ -22,7 +23,7 @@ constexpr int kUsageError = 2;
 constexpr int kMaxPort = 65535;
 
 int Usage(const std::string& problem) {
-  std::fprintf(stderr, "lexmira-cli serve: %s\nusage: lexmira-cli serve [--port N] [--to bg|en]\n",
+  std::fprintf(stderr, "lexmira-cli serve: %s\nusage: lexmira-cli serve [--port N] [--to bg|en] [--data DIR]\n",
                problem.c_str());
   return kUsageError;
 }
@@ -42,15 +43,17 @@ bool ParsePort(const char* text, int& port) {
 
 }  // namespace
 
-// The data set and its loader arrive with the database; until then there is nothing to serve
-// translations from, and saying so beats a server that cannot translate.
-void LoadTranslator() { throw Error("no data set is installed yet"); }
-
 int RunServe(int argc, char** argv) {
   int port = kDefaultHttpPort;
   std::int32_t direction = kBulgarian;
+  TranslatorOptions translator;
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
+    try {
+      if (TakeTranslatorOption(argc, argv, i, translator)) continue;
+    } catch (const std::exception& e) {
+      return Usage(e.what());
+    }
     if (option != "--port" && option != "--to") return Usage("unknown option \"" + option + "\"");
     if (i + 1 >= argc) return Usage(option + " needs a value");
     const char* value = argv[++i];
@@ -66,7 +69,7 @@ int RunServe(int argc, char** argv) {
   }
 
   try {
-    LoadTranslator();
+    LoadTranslator(translator);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lexmira-cli serve: %s\n", e.what());
     return 1;

@@ -44,6 +44,12 @@ void Chart::ResizeCell(FragmentEntries& cell, int count) {
     pool_.Free(cell.Fragments.back());
     cell.Fragments.pop_back();
   }
+  if (static_cast<int>(cell.Fragments.capacity()) < count) {
+    // Room for the whole beam at once, so filling a cell allocates once, not per fragment.
+    const auto room = static_cast<std::size_t>(std::max(count, cell.Capacity));
+    cell.Fragments.reserve(room);
+    cell.Order.reserve(room);
+  }
   while (static_cast<int>(cell.Fragments.size()) < count) cell.Fragments.push_back(pool_.Allocate());
 }
 

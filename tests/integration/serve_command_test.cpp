@@ -1,5 +1,5 @@
 // lexmira-cli serve as a user meets it: arguments checked before anything starts, and a clear
-// refusal while there is no data set to translate with.
+// refusal when there is no data set to translate with.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -34,8 +34,9 @@ TEST(ServeCommandTest, RefusesBadArgumentsAndAMissingDataSet) {
     std::string message;
   };
   const Case cases[] = {
-      {"serve", 1, "lexmira-cli serve: no data set is installed yet"},
-      {"serve --port 4400 --to en", 1, "no data set is installed yet"},
+      {"serve --data /nonexistent", 1, "lexmira-cli serve: no data set in /nonexistent"},
+      {"serve --port 4400 --to en --data /nonexistent", 1, "no data set in /nonexistent"},
+      {"serve --complexity 99", 2, "--complexity takes a number from 2 to 20"},
       {"serve --port 0", 2, "the port must be a number from 1 to 65535"},
       {"serve --port 65536", 2, "the port must be a number from 1 to 65535"},
       {"serve --port 12ab", 2, "the port must be a number from 1 to 65535"},

@@ -1,0 +1,225 @@
+#include "collocation_store.h"
+
+#include <algorithm>
+
+#include "database/data_file.h"
+#include "database/delimited_text.h"
+#include "database/record_layout.h"
+#include "engine/base/encoding.h"
+#include "engine/base/error.h"
+
+namespace lexmira {
+
+namespace {
+
+constexpr char kFieldSeparator = '|';
+constexpr std::size_t kEntryFields = 7;
+
+// The base path is ProgramDir + "data/cols": the program directory is taken as the root from
+// which the rest is resolved, so "data" finds DATA/ whatever its letter case.
+void SplitBase(const std::string& base, std::string& root, std::string& rest) {
+  if (!base.empty() && base.front() == '/') {
+    root = "/";
+    rest = base.substr(1);
+  } else {
+    root.clear();
+    rest = base;
+  }
+}
+
+bool ParseWordId(std::string_view text, std::int32_t& id) {
+  try {
+    const WordArray one = ParseIntegerList(text);
+    if (one.size() != 1) return false;
+    id = one.front();
+    return true;
+  } catch (const Error&) {
+    return false;
+  }
+}
+
+std::vector<WordArray> ParseListGroups(const std::string& field) {
+  std::vector<WordArray> lists;
+  if (field.empty()) return lists;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t hash = field.find('#', start);
+    lists.push_back(ParseIntegerList(std::string_view(field).substr(
+        start, hash == std::string::npos ? std::string::npos : hash - start)));
+    if (hash == std::string::npos) break;
+    start = hash + 1;
+  }
+  return lists;
+}
+
+}  // namespace
+
+std::string WordIdKey(const WordArray& wordIds) {
+  std::string key;
+  for (std::size_t i = 0; i < wordIds.size(); ++i) {
+    if (i > 0) key.push_back(';');
+    key += std::to_string(wordIds[i]);
+  }
+  return key;
+}
+
+std::string_view EntryWordIds(std::string_view entry) {
+  const std::size_t first = entry.find(kFieldSeparator);
+  if (first == std::string_view::npos) return {};
+  const std::size_t second = entry.find(kFieldSeparator, first + 1);
+  return entry.substr(
+      first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
+}
+
+CollocationStore& Collocations() {
+  static CollocationStore store;
+  return store;
+}
+
+void CollocationStore::Load(const std::string& base) {
+  try {
+    std::string root, rest;
+    SplitBase(base, root, rest);
+    std::vector<CollocationHeader> headers =
+        ReadRecords<CollocationHeader>(ReadSizedPayload(root, rest + ".HDR"));
+    std::string texts = ReadSizedPayload(root, rest + ".DAT");
+    texts.push_back('\0');
+    std::vector<std::int32_t> byId = ReadSlotTable(root, rest + "BYID.HSH", kCollocationSlots);
+    std::vector<std::int32_t> byGlid = ReadSlotTable(root, rest + "GLID.HSH", kCollocationSlots);
+    std::vector<std::int32_t> byWords = ReadSlotTable(root, rest + "WRDID.HSH", kCollocationSlots);
+    headers_ = std::move(headers);
+    texts_ = std::move(texts);
+    byId_ = std::move(byId);
+    byGlid_ = std::move(byGlid);
+    byWords_ = std::move(byWords);
+  } catch (...) {
+    RethrowWithPrefix("LoadCollocations: ");
+  }
+}
+
+void CollocationStore::LoadTemplates(const std::string& programDir) {
+  templates_ = ReadRecords<CollocationTemplate>(ReadPlainFile(programDir, "DATA/COLTEMPS.DAT"));
+}
+
+std::string_view CollocationStore::Entry(std::int32_t k, std::size_t limit) const {
+  if (!ValidHeader(k)) return {};
+  const std::int32_t offset = headers_[static_cast<std::size_t>(k)].textOffset;
+  if (offset < 0 || static_cast<std::size_t>(offset) >= texts_.size()) return {};
+  const std::string_view window =
+      std::string_view(texts_).substr(static_cast<std::size_t>(offset), limit);
+  const std::size_t nul = window.find('\0');
+  return nul == std::string_view::npos ? std::string_view() : window.substr(0, nul);
+}
+
+std::int32_t CollocationStore::FindHeader(std::int32_t id) const {
+  if (id < 0 || byId_.size() != kCollocationSlots) return -1;
+  std::size_t s = CollocationIdHome(id);
+  for (std::size_t step = 0; step < byId_.size(); ++step, s = (s + 1) & kCollocationSlotMask) {
+    const std::int32_t k = byId_[s];
+    if (k < 0) return -1;
+    if (ValidHeader(k) && headers_[static_cast<std::size_t>(k)].id == id) return k;
+  }
+  return -1;
+}
+
+void CollocationStore::Read(std::int32_t k, Collocation& record) const {
+  if (!ValidHeader(k)) return;
+  const CollocationHeader& h = headers_[static_cast<std::size_t>(k)];
+  record.id = h.id;
+  record.kind = h.kind;
+  record.language = h.language;
+  record.templateIndex = h.templateIndex;
+  record.glid = h.glid;
+  record.weight = h.weight;
+  record.pairWeight = h.pairWeight;
+  record.contextId = h.contextId;
+
+  // A reused record must not keep a previous entry's fields when this one stops early.
+  record.text.clear();
+  record.wordIds.clear();
+  record.attributes.clear();
+  record.wordAttributes.clear();
+  record.agreementTypes.clear();
+  record.textSet.clear();
+  record.translations.clear();
+  try {
+    const std::vector<std::string> fields = SplitDelimited(Entry(k), kFieldSeparator);
+    auto field = [&fields](std::size_t i) -> const std::string& {
+      if (i >= fields.size()) throw Error("missing entry field " + std::to_string(i));
+      return fields[i];
+    };
+    record.text = Utf8ToWide(field(0));
+    record.wordIds = ParseIntegerList(field(1));
+    record.attributes = ParseIntegerList(field(2));
+    record.wordAttributes = ParseListGroups(field(4));
+    for (WordArray& list : record.wordAttributes) std::sort(list.begin(), list.end());
+    record.agreementTypes = ParseListGroups(field(5));
+    record.textSet = u"|" + Cp1251ToWide(field(3)) + u"|";
+    record.translations = field(kEntryFields - 1);
+    if (record.wordAttributes.size() < record.wordIds.size())
+      record.wordAttributes.resize(record.wordIds.size());
+    if (record.agreementTypes.size() < record.wordIds.size())
+      record.agreementTypes.resize(record.wordIds.size());
+  } catch (const Error&) {
+    // An entry that cannot be parsed leaves a partly filled record, without error.
+  }
+}
+
+std::int32_t CollocationStore::LocateByWords(std::string_view key) const {
+  if (key.empty() || key == ";" || byWords_.size() != kCollocationSlots) return -1;
+  const std::size_t semicolon = key.find(';');
+  std::int32_t first = 0;
+  if (!ParseWordId(key.substr(0, semicolon), first) || first < 0) return -1;
+  std::size_t s = CollocationWordsHome(first, semicolon != std::string_view::npos);
+  for (std::size_t step = 0; step < byWords_.size(); ++step, s = (s + 1) & kCollocationSlotMask) {
+    const std::int32_t k = byWords_[s];
+    if (k < 0) return -1;
+    if (EntryWordIds(Entry(k, kEntryLocateLength)).find(key) != std::string_view::npos) {
+      return static_cast<std::int32_t>(s);
+    }
+  }
+  return -1;
+}
+
+void CollocationStore::ApplyTemplate(Collocation& record, std::int32_t t) const {
+  if (t < 0 || t >= TemplateCount()) return;
+  const CollocationTemplate& tmpl = templates_[static_cast<std::size_t>(t)];
+  if (tmpl.active == 0) return;
+  const std::size_t words = std::min(record.wordIds.size(), CollocationTemplate::kWords);
+  for (std::size_t i = 0; i < words; ++i) {
+    WordArray groups;
+    try {
+      groups = ParseIntegerList(tmpl.agreement[i]);
+    } catch (const Error&) {
+      continue;  // a damaged list adds nothing
+    }
+    if (groups.empty()) continue;
+    if (record.agreementTypes.size() <= i) record.agreementTypes.resize(i + 1);
+    for (std::int32_t g : groups)
+      AddUnique(record.agreementTypes[i], static_cast<std::uint16_t>(g));
+  }
+}
+
+void LoadCollocations(const std::string& base) { Collocations().Load(base); }
+
+void LoadCollocationTemplates(const std::string& programDir) {
+  Collocations().LoadTemplates(programDir);
+}
+
+std::int32_t FindCollocationHeader(std::int32_t id) { return Collocations().FindHeader(id); }
+
+void ReadCollocation(std::int32_t k, Collocation& record) { Collocations().Read(k, record); }
+
+void FetchCollocation(std::int32_t id, Collocation& record) {
+  record.weight = kMissingCollocationWeight;
+  const std::int32_t k = FindCollocationHeader(id);
+  if (k >= 0) ReadCollocation(k, record);
+}
+
+std::int32_t LocateByWords(std::string_view key) { return Collocations().LocateByWords(key); }
+
+void ApplyCollocationTemplate(Collocation& record, std::int32_t t) {
+  Collocations().ApplyTemplate(record, t);
+}
+
+}  // namespace lexmira
