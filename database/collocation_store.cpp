@@ -93,7 +93,7 @@ void CollocationStore::Load(const std::string& base) {
     byGlid_ = std::move(byGlid);
     byWords_ = std::move(byWords);
   } catch (...) {
-    RethrowWithPrefix("LoadCollocations: ");
+    RethrowWithPrefix("LoadCollocations:");
   }
 }
 

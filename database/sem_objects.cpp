@@ -92,7 +92,7 @@ void GetAncestors(SemObject& entry) {
     }
     list.resize(i);
   } catch (...) {
-    RethrowWithPrefix("GetAncestors: ");
+    RethrowWithPrefix("GetAncestors:");
   }
 }
 

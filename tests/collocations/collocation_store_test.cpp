@@ -366,7 +366,7 @@ TEST(CollocationStoreReader, MissingFilesAndEmptyStores) {
     LoadCollocations(dir.dir() + "data/cols");
     ADD_FAILURE() << "loaded a store that is not there";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("LoadCollocations: File not found: ", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("LoadCollocations:File not found: ", 0), 0u) << e.what();
     EXPECT_NE(std::string(e.what()).find("cols.HDR"), std::string::npos) << e.what();
   }
   EXPECT_THROW(LoadCollocationTemplates(dir.dir()), Error);

@@ -228,7 +228,7 @@ TEST(SemObjects, AncestorChains) {
     GetAncestors(none);
     ADD_FAILURE() << "an entry without a semantic id got ancestors";
   } catch (const Error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("GetAncestors: ", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("GetAncestors:", 0), 0u) << e.what();
   }
 }
 
