@@ -8,5 +8,6 @@ int RunHelp(int argc, char** argv);
 int RunFilters(int argc, char** argv);
 int RunServe(int argc, char** argv);
 int RunTranslate(int argc, char** argv);
+int RunLookup(int argc, char** argv);
 
 }  // namespace lexmira::cli

@@ -45,14 +45,17 @@ TranslationEngine& Engine() {
   return engine;
 }
 
-void TranslationEngine::ResetContext() {}
+void TranslationEngine::ResetContext() { ::lexmira::ResetContext(); }
 
-void TranslationEngine::FeedContext(const std::u16string&) {}
+void TranslationEngine::FeedContext(const std::u16string& token) { ::lexmira::FeedContext(chart_, token); }
 
 std::u16string TranslationEngine::TranslateToken(const std::u16string& token, const std::string& marker) {
   return chart_.TranslateToken(token, marker);
 }
 
-void TranslationEngine::ResetEngine() { chart_.ResetEngine(); }
+void TranslationEngine::ResetEngine() {
+  chart_.ResetEngine();
+  ClearRelationCache();
+}
 
 }  // namespace lexmira
