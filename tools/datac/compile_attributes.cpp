@@ -38,17 +38,7 @@ std::int32_t AttributeNames::Group(const SourceRecord& at, std::string_view name
 
 std::vector<std::int32_t> AttributeNames::Values(const SourceRecord& at, std::string_view names) const {
   std::vector<std::int32_t> out;
-  std::size_t i = 0;
-  while (i < names.size()) {
-    while (i < names.size() && (names[i] == ' ' || names[i] == ',')) ++i;
-    std::size_t j = i;
-    while (j < names.size() && names[j] != ' ' && names[j] != ',') ++j;
-    if (j > i) {
-      const std::string_view name = names.substr(i, j - i);
-      if (name != "-") out.push_back(Value(at, name));
-    }
-    i = j;
-  }
+  for (const std::string& name : SplitNames(names)) out.push_back(Value(at, name));
   return out;
 }
 

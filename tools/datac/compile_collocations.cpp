@@ -21,20 +21,6 @@ constexpr std::int32_t kMaxLanguage = 9;
 // modulo every power of two, the semantic object cache's 16,384 included.
 constexpr std::int32_t kConceptIdStep = 17;
 
-// The words of a source list: names separated by spaces or commas; "" or "-" is none.
-std::vector<std::string> SplitNames(std::string_view text) {
-  std::vector<std::string> names;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == ',')) ++i;
-    std::size_t j = i;
-    while (j < text.size() && text[j] != ' ' && text[j] != ',') ++j;
-    if (j > i && text.substr(i, j - i) != "-") names.emplace_back(text.substr(i, j - i));
-    i = j;
-  }
-  return names;
-}
-
 std::vector<std::string> SplitAt(std::string_view text, char separator) {
   std::vector<std::string> parts;
   std::size_t start = 0;

@@ -20,7 +20,8 @@ void CheckPath(const SourceRecord& record, const std::string& path) {
                     path.find("..") == std::string::npos;
   for (char c : path) wellFormed = wellFormed && (IsPathCharacter(c) || c == '.');
   if (!wellFormed) {
-    record.Fail("\"" + path + "\" is not a component path (names of letters, digits and \"_\", "
+    record.Fail("\"" + path +
+                "\" is not a component path (names of letters, digits and \"_\", "
                 "joined by dots)");
   }
 }
@@ -85,7 +86,8 @@ void CompileInterface(CompileContext& context) {
     const std::string& path = record.fields[0];
     CheckPath(record, path);
     if (auto [it, added] = firstLine.emplace(path, record.line); !added) {
-      record.Fail("\"" + path + "\" is given twice (first on line " + std::to_string(it->second) + ")");
+      record.Fail("\"" + path + "\" is given twice (first on line " + std::to_string(it->second) +
+                  ")");
     }
     const std::string english = InterfaceBytes(record, SourceText(record, 1, "English"));
     const std::string bulgarian = InterfaceBytes(record, SourceText(record, 2, "Bulgarian"));

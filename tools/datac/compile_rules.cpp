@@ -41,19 +41,6 @@ std::int32_t Number(const SourceRecord& at, const std::string& text, std::string
   return static_cast<std::int32_t>(v);
 }
 
-std::vector<std::string> SplitNames(std::string_view text) {
-  std::vector<std::string> names;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == ',')) ++i;
-    std::size_t j = i;
-    while (j < text.size() && text[j] != ' ' && text[j] != ',') ++j;
-    if (j > i && text.substr(i, j - i) != "-") names.emplace_back(text.substr(i, j - i));
-    i = j;
-  }
-  return names;
-}
-
 // Names the grammar declares for itself: role slots and relation kinds.
 struct Declarations {
   std::map<std::string, std::int32_t, std::less<>> slots;

@@ -34,6 +34,19 @@ double SourceRecord::Real(std::size_t index, std::string_view what) const {
 
 void SourceRecord::Fail(const std::string& reason) const { throw SourceError(file, line, reason); }
 
+std::vector<std::string> SplitNames(std::string_view text) {
+  std::vector<std::string> names;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && (text[i] == ' ' || text[i] == ',')) ++i;
+    std::size_t j = i;
+    while (j < text.size() && text[j] != ' ' && text[j] != ',') ++j;
+    if (j > i && text.substr(i, j - i) != "-") names.emplace_back(text.substr(i, j - i));
+    i = j;
+  }
+  return names;
+}
+
 std::vector<SourceRecord> ReadSourceTable(const std::string& path, bool optional) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {

@@ -31,6 +31,9 @@ struct SourceRecord {
   [[noreturn]] void Fail(const std::string& reason) const;
 };
 
+// The names of a source list, separated by spaces or commas ("noun masc sg"); "" or "-" is none.
+std::vector<std::string> SplitNames(std::string_view text);
+
 // The records of one source file; a missing file gives none when optional, an error otherwise.
 std::vector<SourceRecord> ReadSourceTable(const std::string& path, bool optional = false);
 
