@@ -1,0 +1,19 @@
+#pragma once
+
+// The program's pictures, drawn at start-up rather than shipped as image files: the splash
+// picture, the program's icon (window and tray) and the two flags of the language menu item.
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace lexmira {
+
+QPixmap SplashPicture();
+QIcon ProgramIcon();
+
+// The language item's image list: image 0 the English flag, image 1 the Bulgarian one.
+inline constexpr int kEnglishFlagImage = 0;
+inline constexpr int kBulgarianFlagImage = 1;
+QIcon FlagIcon(int image);
+
+}  // namespace lexmira

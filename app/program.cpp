@@ -1,0 +1,141 @@
+#include "app/program.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "app/about_form.h"
+#include "app/dictionary_form.h"
+#include "app/filters_form.h"
+#include "app/main_form.h"
+#include "app/message_box.h"
+#include "app/options_form.h"
+#include "app/progress_dialog.h"
+#include "app/translate_interface.h"
+#include "database/data_dir.h"
+#include "engine/base/encoding.h"
+#include "engine/base/error.h"
+#include "engine/base/text_utils.h"
+#include "engine/dictionary_lookup.h"
+#include "engine/engine_state.h"
+#include "engine/load_database.h"
+#include "filters/interface_language.h"
+#include "integration/http_server.h"
+
+namespace lexmira {
+
+namespace {
+
+StartupOptions Completed(StartupOptions options) {
+  if (options.programDir.empty()) options.programDir = ProgramDir();
+  if (options.programDir.back() != '/') options.programDir.push_back('/');
+  if (options.settingsFile.isEmpty()) options.settingsFile = DefaultSettingsFile();
+  return options;
+}
+
+void ShowInformation(const std::u16string& message) {
+  ShowMessageBox(message, kInformationMessage, kOkButton);
+}
+
+void ShowError(const std::u16string& message) { ShowMessageBox(message, kErrorMessage, kOkButton); }
+
+}  // namespace
+
+StartupOptions::StartupOptions()
+    : loadDatabase(LoadTranslator), lookUpWord(LookUpWord), httpPort(kDefaultHttpPort) {}
+
+Program::Program(StartupOptions options)
+    : options_(Completed(std::move(options))),
+      settings_(options_.settingsFile, ShowInformation),
+      filters_(ShowError) {
+  AllowMessageBoxesFromWorkers(true);
+  InterfaceLanguage = kBulgarian;
+  ProgramLogs().Configure(options_.logs, ShowError);
+}
+
+Program::~Program() {
+  // The windows wait for their workers below; a worker that asks for a message box meanwhile must
+  // not wait for this thread in turn.
+  AllowMessageBoxesFromWorkers(false);
+  dictionary_.reset();
+  filtersForm_.reset();
+  about_.reset();
+  progress_.reset();
+  optionsForm_.reset();
+  mainForm_.reset();
+  ProgramLogs().Configure(LogSwitches{false, false}, {});
+}
+
+bool Program::Start(const QStringList& arguments) {
+  mainForm_ = std::make_unique<TMainForm>(*this);
+  optionsForm_ = std::make_unique<TEoptionsForm>(options_.programDir, settings_);
+  progress_ = std::make_unique<TdlgProgress>();
+  about_ = std::make_unique<TAboutForm>();
+  filtersForm_ = std::make_unique<TdlgFilters>();
+  dictionary_ = std::make_unique<TDictionaryForm>(options_.lookUpWord);
+  QObject::connect(progress_.get(), &TdlgProgress::InterruptRequested, mainForm_.get(),
+                   &TMainForm::InterruptRun);
+
+  const std::string first =
+      arguments.isEmpty() ? std::string() : WideToCp1251(arguments.constFirst().toStdU16String());
+  if (UpperAnsi(first) != "HIDE") mainForm_->show();
+
+  filters_.LoadFilterList(options_.programDir);
+  mainForm_->FillFilterList(filters_.Filters(), filters_.SelectedFilter());
+  filtersForm_->ShowFilters(filters_.Filters());
+
+  try {
+    texts_.LoadTranslations(options_.programDir);
+  } catch (...) {
+    ShowError(Utf8ToWide(CurrentExceptionMessage()));
+    Terminate(1);
+    return false;
+  }
+  ApplyLanguage(settings_.storedInterfaceLanguage);
+  mainForm_->RefreshCaptions();
+
+  // Hidden or not, the window is there once the event loop runs.
+  QTimer::singleShot(0, mainForm_.get(), [this] {
+    if (!terminated_) mainForm_->show();
+  });
+  return !terminated_;
+}
+
+void Program::ApplyLanguage(std::int32_t language) {
+  ApplyTexts(texts_, Windows(), language);
+  InterfaceLanguage = language;
+  if (mainForm_ != nullptr) mainForm_->FormLayout();
+}
+
+void Program::SwitchLanguage() {
+  ApplyLanguage(InterfaceLanguage.load() == kEnglish ? kBulgarian : kEnglish);
+  mainForm_->RefreshCaptions();
+  settings_.SaveSettings();
+}
+
+int Program::Run() {
+  if (terminated_) return exitCode_;
+  looping_ = true;
+  const int code = QCoreApplication::exec();
+  looping_ = false;
+  return terminated_ ? exitCode_ : code;
+}
+
+void Program::Terminate(int exitCode) {
+  if (!terminated_) exitCode_ = exitCode;
+  terminated_ = true;
+  // Only the program's own loop is ended: asked outside it, the application would refuse every
+  // modal loop from then on, and start-up still has its messages to show.
+  if (looping_) QCoreApplication::exit(exitCode_);
+}
+
+bool Program::WorkersBusy() const {
+  return (mainForm_ != nullptr && mainForm_->WorkersBusy()) ||
+         (dictionary_ != nullptr && dictionary_->Busy());
+}
+
+std::vector<QWidget*> Program::Windows() const {
+  return {mainForm_.get(), optionsForm_.get(), progress_.get(),
+          about_.get(),    filtersForm_.get(), dictionary_.get()};
+}
+
+}  // namespace lexmira

@@ -1,0 +1,464 @@
+// The main window driven as a user drives it: typing, choosing the filter and the direction,
+// translating, interrupting, loading and saving, the clipboard, and the start-up around it.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <fstream>
+#include <thread>
+
+#include "app/application_messages.h"
+#include "app/main_form.h"
+#include "app/progress_dialog.h"
+#include "app/run_state.h"
+#include "app_test_support.h"
+#include "engine/base/error.h"
+
+namespace lexmira::testing {
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<TempDir> dir_;
+  std::unique_ptr<TestEngine> engine_;
+  std::unique_ptr<Program> program_;
+
+  Program& Start(StartupOptions options, const QStringList& arguments = {}) {
+    program_ = std::make_unique<Program>(std::move(options));
+    program_->Start(arguments);
+    return *program_;
+  }
+  Program& StartWith(const std::vector<std::string>& plugins = {"libtxtfilter.so"}) {
+    MakeProgramDir(*dir_, plugins);
+    return Start(TestOptions(*dir_, engine_.get()));
+  }
+  TMainForm& Form() { return *program_->MainForm(); }
+  template <typename T>
+  T* Child(const char* name) {
+    return Form().findChild<T*>(QString::fromLatin1(name));
+  }
+  QToolButton* Translate() { return Child<QToolButton>("btnTranslate"); }
+  QAction* Action(const char* name) {
+    return Form().findChild<QAction*>(QString::fromLatin1(name));
+  }
+  QString PathIn(const char* name) const {
+    return QString::fromStdString((dir_->path() / name).string());
+  }
+  void Focus(QWidget* widget) {
+    QApplication::setActiveWindow(&Form());
+    widget->setFocus();
+    QTRY_VERIFY(widget->hasFocus());
+  }
+
+ private slots:
+  void init() {
+    ResetEngineState();
+    StopRequested = false;
+    dir_ = std::make_unique<TempDir>();
+    engine_ = std::make_unique<TestEngine>();
+  }
+
+  void cleanup() {
+    if (engine_ != nullptr) engine_->OpenGate();
+    program_.reset();
+    ResetEngineState();
+  }
+
+  void typedTextIsTranslatedIntoOutPut() {
+    StartWith({"libsrtfilter.so", "libtxtfilter.so"});
+    auto* input = Child<QTextEdit>("Input");
+    auto* output = Child<QTextEdit>("OutPut");
+    auto* filters = Child<QComboBox>("FilterList");
+    auto* direction = Child<QComboBox>("LangCombo");
+    QCOMPARE(direction->currentText(), QStringLiteral("Бълг / Bulg"));
+    QCOMPARE(TargetLanguage.load(), kBulgarian);
+    QCOMPARE(filters->count(), 2);
+    QCOMPARE(filters->currentIndex(), 1);
+
+    QTest::keyClicks(input, QStringLiteral("hello world"));
+    QTest::keyClick(input, Qt::Key_Return);
+    QTest::keyClicks(input, QStringLiteral("second line"));
+    Focus(direction);
+    QTest::keyClick(direction, Qt::Key_Up);
+    QCOMPARE(direction->currentText(), QStringLiteral("Англ / Eng"));
+    QCOMPARE(TargetLanguage.load(), kEnglish);
+
+    QSignalSpy ended(&Form(), &TMainForm::WorkerEnded);
+    QTest::mouseClick(Translate(), Qt::LeftButton);
+    QTRY_COMPARE(output->toPlainText(), QStringLiteral("HELLO WORLD\nSECOND LINE"));
+    QTRY_COMPARE(ended.count(), 1);
+    QVERIFY(Translate()->isEnabled());
+    QVERIFY(!program_->ProgressDialog()->isVisible());
+    QVERIFY(!program_->Filters().IsBound());
+    // Every unit was translated into English.
+    QVERIFY(!engine_->Directions().empty());
+    for (std::int32_t direction : engine_->Directions()) QCOMPARE(direction, kEnglish);
+  }
+
+  void withoutFiltersTranslateOnlyReenablesItself() {
+    MessageBoxAnswerer boxes;
+    StartWith({});
+    QCOMPARE(boxes.Texts(), QStringList{QStringLiteral("Не са намерени никакви филтри!")});
+    QCOMPARE(Child<QComboBox>("FilterList")->count(), 0);
+    Child<QTextEdit>("Input")->setPlainText(QStringLiteral("text"));
+    Child<QTextEdit>("OutPut")->setPlainText(QStringLiteral("untouched"));
+    QTest::mouseClick(Translate(), Qt::LeftButton);
+    QTest::qWait(50);
+    QCOMPARE(Child<QTextEdit>("OutPut")->toPlainText(), QStringLiteral("untouched"));
+    QVERIFY(Translate()->isEnabled());
+    QCOMPARE(boxes.SeenBoxes().size(), 1u);
+    QVERIFY(engine_->Tokens().empty());
+  }
+
+  void anEmptyInputGivesAnEmptyOutPut() {
+    StartWith();
+    Child<QTextEdit>("OutPut")->setPlainText(QStringLiteral("old result"));
+    QSignalSpy finished(&Form(), &TMainForm::TranslationFinished);
+    QTest::mouseClick(Translate(), Qt::LeftButton);
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(Child<QTextEdit>("OutPut")->toPlainText(), QString());
+    QVERIFY(engine_->Tokens().empty());
+  }
+
+  void interruptEndsTheWaitAndTheWorkerFinishesItsUnit() {
+    StartWith();
+    Child<QTextEdit>("Input")->setPlainText(QStringLiteral("first unit\nsecond unit"));
+    engine_->CloseGate();
+    QSignalSpy ended(&Form(), &TMainForm::WorkerEnded);
+    QTest::mouseClick(Translate(), Qt::LeftButton);
+    QTRY_VERIFY(engine_->Waiting());
+    QVERIFY(!Translate()->isEnabled());
+    QVERIFY(program_->ProgressDialog()->isVisible());
+
+    // The window stops waiting at once, with the result in hand: none yet.
+    QTest::mouseClick(
+        program_->ProgressDialog()->findChild<QPushButton*>(QStringLiteral("BitBtn1")),
+        Qt::LeftButton);
+    QVERIFY(StopRequested.load());
+    QVERIFY(Translate()->isEnabled());
+    QVERIFY(!program_->ProgressDialog()->isVisible());
+    QCOMPARE(Child<QTextEdit>("OutPut")->toPlainText(), QString());
+    QVERIFY(program_->Filters().IsBound());  // the worker still uses it
+
+    engine_->OpenGate();
+    QTRY_COMPARE(ended.count(), 1);
+    QVERIFY(!program_->Filters().IsBound());
+    // The unit in hand was finished; the second was never started.
+    QCOMPARE(engine_->Tokens(), (std::vector<std::u16string>{u"first", u"unit"}));
+    QCOMPARE(Child<QTextEdit>("OutPut")->toPlainText(), QString());
+
+    // The next run is a whole one.
+    QTest::mouseClick(Translate(), Qt::LeftButton);
+    QTRY_COMPARE(Child<QTextEdit>("OutPut")->toPlainText(),
+                 QStringLiteral("FIRST UNIT\nSECOND UNIT"));
+  }
+
+  void aRunStartedRightAfterInterruptWaitsForTheStoppedWorker() {
+    StartWith();
+    Child<QTextEdit>("Input")->setPlainText(QStringLiteral("first unit\nsecond unit"));
+    engine_->CloseGate();
+    QTest::mouseClick(Translate(), Qt::LeftButton);
+    QTRY_VERIFY(engine_->Waiting());
+    program_->ProgressDialog()->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+    QVERIFY(Translate()->isEnabled());
+
+    // The stopped worker still holds its filter; the new run may bind it only once it has ended.
+    QSignalSpy ended(&Form(), &TMainForm::WorkerEnded);
+    QTimer::singleShot(100, &Form(), [this] {
+      QVERIFY(program_->Filters().IsBound());
+      QVERIFY(!Form().Running());
+      engine_->OpenGate();
+    });
+    QTest::mouseClick(Translate(), Qt::LeftButton);
+    QCOMPARE(ended.count(), 1);
+    QTRY_COMPARE(Child<QTextEdit>("OutPut")->toPlainText(),
+                 QStringLiteral("FIRST UNIT\nSECOND UNIT"));
+    QTRY_COMPARE(ended.count(), 2);
+  }
+
+  void loadsRichAndPlainTextAndAlwaysSavesRichText() {
+    MessageBoxAnswerer boxes;
+    StartWith();
+    auto* input = Child<QTextEdit>("Input");
+    auto* output = Child<QTextEdit>("OutPut");
+    const QString rtf = PathIn("in.rtf");
+    std::ofstream(rtf.toStdString(), std::ios::binary)
+        << "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0 \\'c4\\'e0 {\\b bold}\\par}";
+    QVERIFY(Form().LoadFile(rtf));
+    QCOMPARE(input->toPlainText(), QStringLiteral("Да bold"));
+    QTextCursor cursor(input->document());
+    cursor.setPosition(5);
+    QVERIFY(cursor.charFormat().fontWeight() >= QFont::Bold);
+
+    const QString text = PathIn("in.txt");
+    std::ofstream(text.toStdString(), std::ios::binary) << "\xD0\x94\xD0\xB0\n\xC3\xA9";
+    QVERIFY(Form().LoadFile(text));
+    QCOMPARE(input->toPlainText(), QStringLiteral("Да\né"));
+
+    // A ".txt" name still gets rich text, and it reads back with its formatting.
+    output->setHtml(QStringLiteral("Кой <b>е</b> там?"));
+    const QString saved = PathIn("out.txt");
+    QVERIFY(Form().SaveFile(saved));
+    std::ifstream in(saved.toStdString(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    QVERIFY(bytes.starts_with("{\\rtf1"));
+    QVERIFY(Form().LoadFile(saved));
+    QCOMPARE(input->toPlainText(), QStringLiteral("Кой е там?"));
+    cursor = QTextCursor(input->document());
+    cursor.setPosition(5);
+    QVERIFY(cursor.charFormat().fontWeight() >= QFont::Bold);
+    QVERIFY(boxes.SeenBoxes().empty());
+
+    // Files that cannot be read are reported, and the box keeps its text.
+    const QString broken = PathIn("broken.rtf");
+    std::ofstream(broken.toStdString(), std::ios::binary) << "{\\rtf1 {\\pict\\bin999 x}}";
+    QVERIFY(!Form().LoadFile(broken));
+    QVERIFY(!Form().LoadFile(PathIn("missing.txt")));
+    QVERIFY(!Form().SaveFile(PathIn("no/such/x.rtf")));
+    QCOMPARE(input->toPlainText(), QStringLiteral("Кой е там?"));
+    QCOMPARE(boxes.SeenBoxes().size(), 3u);
+    QVERIFY(boxes.Texts()[0].startsWith(QStringLiteral("Файлът \"") + broken));
+    QVERIFY(boxes.Texts()[0].contains(QStringLiteral("binary data runs past the end")));
+    QCOMPARE(boxes.SeenBoxes()[1].title, QStringLiteral(" Error "));
+  }
+
+  void theFileDialogsSpeakTheInterfaceLanguage() {
+    StartWith();
+    const QString file = PathIn("typed.txt");
+    std::ofstream(file.toStdString()) << "from a file";
+    {
+      FileDialogAnswerer answer(file);
+      QTest::mouseClick(Child<QToolButton>("btnLoad"), Qt::LeftButton);
+      QCOMPARE(answer.title, QStringLiteral("Укажете файл за зареждане"));
+      QCOMPARE(answer.filters, (QStringList{QStringLiteral("Текстови файлове [*.txt] (*.TXT)"),
+                                            QStringLiteral("RichText файлове [*.rtf] (*.RTF)"),
+                                            QStringLiteral("Всички файлове [*.*] (*)")}));
+    }
+    QCOMPARE(Child<QTextEdit>("Input")->toPlainText(), QStringLiteral("from a file"));
+
+    program_->SwitchLanguage();
+    const QString saved = PathIn("saved");
+    {
+      FileDialogAnswerer answer(saved);
+      QTest::mouseClick(Child<QToolButton>("btnSave"), Qt::LeftButton);
+      QCOMPARE(answer.title, QStringLiteral("Specify a filename to save the text to"));
+      QCOMPARE(answer.filters, (QStringList{QStringLiteral("RichText files [*.rtf] (*.RTF)"),
+                                            QStringLiteral("All files [*.*] (*)")}));
+    }
+    QVERIFY(std::filesystem::exists(saved.toStdString() + ".rtf"));  // the default extension
+  }
+
+  void clipboardCommandsActOnlyOnTheTwoBoxes() {
+    StartWith();
+    Form().show();
+    auto* input = Child<QTextEdit>("Input");
+    auto* output = Child<QTextEdit>("OutPut");
+    input->setPlainText(QStringLiteral("source"));
+    input->selectAll();
+    Focus(input);
+    Action("CopyMI")->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("source"));
+
+    QApplication::clipboard()->setText(QStringLiteral("clip"));
+    Focus(Child<QComboBox>("FilterList"));
+    Action("CopyMI")->trigger();
+    Action("Paste")->trigger();
+    Action("Cut")->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("clip"));
+    QCOMPARE(input->toPlainText(), QStringLiteral("source"));
+
+    Focus(output);
+    Action("N2")->trigger();  // the popup menu's Paste
+    QCOMPARE(output->toPlainText(), QStringLiteral("clip"));
+    output->selectAll();
+    Action("N3")->trigger();
+    QCOMPARE(output->toPlainText(), QString());
+  }
+
+  void theToolButtonsKeepToTheRightEdge() {
+    StartWith();
+    Form().show();
+    for (int width : {480, 640, 1000}) {
+      Form().resize(width, 400);
+      QTRY_COMPARE(Child<QWidget>("Panel1")->width(), Form().centralWidget()->width());
+      const int w = Child<QWidget>("Panel1")->width();
+      auto* translate = Translate();
+      auto* save = Child<QToolButton>("btnSave");
+      auto* load = Child<QToolButton>("btnLoad");
+      QCOMPARE(translate->width(), 23);
+      QCOMPARE(translate->height(), 22);
+      QCOMPARE(translate->x(), w - 23 - 3);
+      QCOMPARE(save->x(), translate->x() - 23 - 1);
+      QCOMPARE(load->x(), save->x() - 23 - 1);
+      QVERIFY(load->isVisible());
+    }
+  }
+
+  void hideKeepsTheWindowBackUntilTheEventLoopRuns() {
+    const std::vector<std::pair<QString, bool>> cases = {{QStringLiteral("HIDE"), false},
+                                                         {QStringLiteral("hide"), false},
+                                                         {QStringLiteral("Hide"), false},
+                                                         {QStringLiteral("other"), true},
+                                                         {QString(), true}};
+    for (const auto& [argument, shownAtOnce] : cases) {
+      TempDir dir;
+      MakeProgramDir(dir);
+      Start(TestOptions(dir, engine_.get()),
+            argument.isEmpty() ? QStringList{} : QStringList{argument});
+      QCOMPARE(Form().isVisible(), shownAtOnce);
+      QTRY_VERIFY(Form().isVisible());
+      program_.reset();
+    }
+  }
+
+  void aDatabaseErrorIsShownAndEndsTheProgram() {
+    MessageBoxAnswerer boxes;
+    MakeProgramDir(*dir_);
+    StartupOptions options = TestOptions(*dir_, engine_.get());
+    options.loadDatabase = [](const std::string&) { throw Error("DATA\\ATTRS.DAT is damaged"); };
+    Start(std::move(options));
+    QTRY_VERIFY(program_->Terminated());
+    QCOMPARE(program_->ExitCode(), 1);
+    QCOMPARE(boxes.SeenBoxes().size(), 1u);
+    QCOMPARE(boxes.SeenBoxes()[0].title, QStringLiteral(" Error "));
+    QCOMPARE(boxes.SeenBoxes()[0].text,
+             QStringLiteral(
+                 "Грешка \"DATA\\ATTRS.DAT is damaged\" при инициализиране на базата данни!"));
+  }
+
+  void withoutInterfaceTextsStartUpEnds() {
+    MessageBoxAnswerer boxes;
+    std::filesystem::create_directories(dir_->path() / "Filter");
+    program_ = std::make_unique<Program>(TestOptions(*dir_, engine_.get()));
+    QVERIFY(!program_->Start({}));
+    QVERIFY(program_->Terminated());
+    QCOMPARE(program_->ExitCode(), 1);
+    QCOMPARE(boxes.SeenBoxes().size(), 2u);  // no filters, then no texts
+    QVERIFY(boxes.Texts()[1].startsWith(QStringLiteral("LoadTranslations:File not found")));
+  }
+
+  void startUpHandsTheStoredSettingsToTheEngine() {
+    MakeProgramDir(*dir_);
+    const QString file = SettingsFileIn(*dir_);
+    std::filesystem::create_directories(std::filesystem::path(file.toStdString()).parent_path());
+    std::ofstream(file.toStdString()) << "[General]\nMax%20Plans=40\n";
+    Start(TestOptions(*dir_, engine_.get()));
+    QCOMPARE(MaxPlans.load(), 40);
+    QCOMPARE(Complexity.load(), 5);
+    QCOMPARE(CurrentLimits().activeStartLimit, 40);
+    QSettings key(file, QSettings::IniFormat);
+    QCOMPARE(key.value("Max Plans").toInt(), 40);
+    QCOMPARE(key.value("Complexity").toInt(), 5);
+    QCOMPARE(key.value("InterfaceLanguage").toInt(), 2);
+  }
+
+  void closingTheWindowStopsEverythingAndEndsTheProgram() {
+    StartWith();
+    Form().show();
+    QVERIFY(Form().close());
+    QVERIFY(StopRequested.load());
+    QVERIFY(AbortFlag.load());
+    QVERIFY(program_->Terminated());
+    QCOMPARE(program_->ExitCode(), 0);
+  }
+
+  void applicationMessagesReachTheirHandlerOnTheWindowThread() {
+    StartWith();
+    QThread* handledOn = nullptr;
+    Form().MessageHook()->SetHandler(kWordRequestMessage,
+                                     [&] { handledOn = QThread::currentThread(); });
+    std::thread poster([] { PostApplicationMessage(kWordRequestMessage); });
+    poster.join();
+    PostApplicationMessage(kBrowserRequestMessage);  // no handler: dropped
+    QTRY_VERIFY(handledOn != nullptr);
+    QCOMPARE(handledOn, QApplication::instance()->thread());
+  }
+
+  void theHttpServiceTranslatesInTheWindowsDirection() {
+    MakeProgramDir(*dir_);
+    StartupOptions options = TestOptions(*dir_, engine_.get());
+    options.httpPort = 0;
+    Start(std::move(options));
+    QVERIFY(Form().ServerPort() > 0);
+    Child<QComboBox>("LangCombo")->setCurrentIndex(0);
+
+    const int port = Form().ServerPort();
+    std::string answer;
+    std::thread client([port, &answer] {
+      const int s = socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(static_cast<std::uint16_t>(port));
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                    "\r\nContent-Length: 7\r\nConnection: close\r\n\r\na=hello";
+        send(s, request.data(), request.size(), 0);
+        char buffer[4096];
+        for (ssize_t n; (n = recv(s, buffer, sizeof buffer, 0)) > 0;) {
+          answer.append(buffer, static_cast<std::size_t>(n));
+        }
+      }
+      ::close(s);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!engine_->Directions().empty(), 10000);
+    client.join();
+    QVERIFY2(answer.find("a=%48%45%4C%4C%4F") != std::string::npos, answer.c_str());
+    QCOMPARE(engine_->Directions().front(), kEnglish);
+  }
+
+  void readingAloudNeedsASpeechEngine() {
+    MessageBoxAnswerer boxes;
+    StartWith();
+    QVERIFY(!Form().SpeechAvailable());
+    Action("Read1")->trigger();
+    QCOMPARE(boxes.Texts(),
+             QStringList{QStringLiteral(
+                 "За да бъде прочетен текста, трябва да имате инсталиран Microsoft SAPI 5")});
+
+    program_.reset();
+    TempDir dir;
+    MakeProgramDir(dir);
+    StartupOptions options = TestOptions(dir, engine_.get());
+    int read = 0;
+    options.countVoices = [] { return 2; };
+    options.readAloud = [&read](TMainForm&) { ++read; };
+    Start(std::move(options));
+    QVERIFY(Form().SpeechAvailable());
+    Action("Read")->trigger();
+    QCOMPARE(read, 1);
+
+    program_.reset();
+    TempDir failing;
+    MakeProgramDir(failing);
+    options = TestOptions(failing, engine_.get());
+    options.countVoices = []() -> std::int32_t { throw Error("no speech service"); };
+    Start(std::move(options));  // the probe's failure is no start-up failure
+    QVERIFY(!Form().SpeechAvailable());
+    QVERIFY(!program_->Terminated());
+  }
+
+  void aDoubleClickOnTheTrayBringsTheWindowAndTheProgressBack() {
+    StartWith();
+    Form().hide();
+    program_->ProgressDialog()->show();
+    Form().RestoreFromTray();
+    QVERIFY(Form().isVisible());
+    QVERIFY(program_->ProgressDialog()->isVisible());
+  }
+};
+
+}  // namespace lexmira::testing
+
+QTEST_MAIN(lexmira::testing::MainWindowTest)
+#include "main_window_test.moc"

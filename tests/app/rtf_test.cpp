@@ -1,0 +1,119 @@
+#include "app/rtf.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/plain_text.h"
+#include "engine/base/encoding.h"
+#include "engine/base/error.h"
+
+namespace lexmira {
+namespace {
+
+RunFormat Bold() { return RunFormat{true, false, false, 0}; }
+RunFormat ItalicUnderlined() { return RunFormat{false, true, true, 0}; }
+RunFormat Large() { return RunFormat{false, false, false, 32}; }
+
+std::string Utf8(const RichDocument& document) {
+  std::string out;
+  for (const RichParagraph& p : document) {
+    for (const RichRun& r : p.runs) out += WideToUtf8(r.text) + "|";
+    out += "\n";
+  }
+  return out;
+}
+
+TEST(RtfTest, WhatIsWrittenReadsBackTheSame) {
+  const std::vector<RichDocument> documents = {
+      {},
+      {RichParagraph{}},
+      {RichParagraph{{RichRun{u"Hello, ", {}}, RichRun{u"world", Bold()}}}, RichParagraph{},
+       RichParagraph{{RichRun{u"Къщата е голяма.", ItalicUnderlined()}}}},
+      // Braces, backslashes, tabs, line breaks and characters outside code page 1251.
+      {RichParagraph{{RichRun{u"{a}\\b\tc\u2028d", {}}, RichRun{u"ёЁ€ – “q” 😀", Large()}}}},
+      {RichParagraph{{RichRun{u"x", {}}}}, RichParagraph{}},
+  };
+  for (const RichDocument& document : documents) {
+    const std::string rtf = WriteRtf(document);
+    EXPECT_TRUE(LooksLikeRtf(rtf));
+    EXPECT_EQ(Utf8(ReadRtf(rtf)), Utf8(document)) << rtf;
+    EXPECT_EQ(ReadRtf(rtf), document) << rtf;
+  }
+}
+
+TEST(RtfTest, AdjacentRunsOfOneFormatAreWrittenAsOne) {
+  const RichDocument split = {RichParagraph{{RichRun{u"ab", Bold()}, RichRun{u"cd", Bold()}}}};
+  EXPECT_EQ(ReadRtf(WriteRtf(split)), (RichDocument{RichParagraph{{RichRun{u"abcd", Bold()}}}}));
+}
+
+TEST(RtfTest, ReadsWhatWordProcessorsWrite) {
+  // A word processor's file: tables that are no text, a Cyrillic font chosen by \f1 in a 1252
+  // document, \u with one and with two fallback characters, a field whose result is text, a
+  // picture given as binary data.
+  const std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+      "{\\f1\\fnil\\fcharset204 Arial CYR;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+      "{\\*\\generator Writer 1.0;}{\\info{\\title Not text}}\r\n"
+      "\\viewkind4\\pard\\f0 Caf\\'e9 {\\f1 \\'c4\\'ee\\'ec} {\\b bold\\b0} "
+      "{\\i\\ul under}\\ulnone  end\\par\r\n"
+      "\\uc1\\u1044?\\u1072?\\uc2 \\u1085\\'3f\\'3f!\\par\r\n"
+      "{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}{\\pict\\bin3 {}}}\\par\r\n"
+      "\\fs32 big\\~one\\par\r\n}";
+  const RichDocument document = ReadRtf(rtf);
+  ASSERT_EQ(document.size(), 4u) << Utf8(document);
+  EXPECT_EQ(Utf8(document), "Café Дом |bold| |under| end|\nДан!|\nlink|\nbig\u00a0one|\n");
+  EXPECT_EQ(document[0].runs[1].format, Bold());
+  EXPECT_EQ(document[0].runs[3].format, ItalicUnderlined());
+  EXPECT_EQ(document[3].runs[0].format, Large());
+}
+
+TEST(RtfTest, ReadsCodePage1251Documents) {
+  const std::string rtf =
+      "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0 "
+      "\\'c7\\'e4\\'f0\\'e0\\'e2\\'e5\\'e9\\par}";
+  EXPECT_EQ(Utf8(ReadRtf(rtf)), "Здравей|\n");
+}
+
+TEST(RtfTest, ADocumentCutShortKeepsWhatWasRead) {
+  EXPECT_EQ(Utf8(ReadRtf("{\\rtf1 first\\par second")), "first|\nsecond|\n");
+}
+
+TEST(RtfTest, DamagedDocumentsAreRefusedWithAReason) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"plain text", "not a rich-text document"},
+      {"{\\rtf1 a}}", ""},  // text after the document's group is ignored, not an error
+      {"{\\rtf1 {\\pict\\bin99 ab}}", "binary data runs past the end"},
+      {"{\\rtf1 \\'c", "cut short"},
+      {"{\\rtf1 \\'zz}", "not hexadecimal"},
+      {"{\\rtf1 \\" + std::string(40, 'a') + " x}", "too long"},
+      {"{\\rtf1 " + std::string(2000, '{'), "nested too deeply"},
+  };
+  for (const auto& [rtf, reason] : cases) {
+    if (reason.empty()) {
+      EXPECT_NO_THROW(ReadRtf(rtf)) << rtf;
+      continue;
+    }
+    try {
+      ReadRtf(rtf);
+      ADD_FAILURE() << "accepted: " << rtf.substr(0, 40);
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(PlainTextTest, TheBytesSayWhichEncodingAFileIs) {
+  const std::vector<std::pair<std::string, std::u16string>> cases = {
+      {"\xEF\xBB\xBF\xD0\x94\xD0\xB0", u"Да"},  // UTF-8 with a byte-order mark
+      {"\xD0\x94\xD0\xB0 yes", u"Да yes"},      // UTF-8 without one
+      {"\xC4\xE0 yes", u"Да yes"},              // not UTF-8: code page 1251
+      {"\xFF\xFE\x14\x04\x30\x04", u"Да"},      // UTF-16, little-endian
+      {"\xFE\xFF\x04\x14\x04\x30", u"Да"},      // UTF-16, big-endian
+      {std::string("a\0b", 3), u"ab"},          // NUL characters are dropped
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(DecodePlainText(bytes), text) << bytes;
+}
+
+}  // namespace
+}  // namespace lexmira
