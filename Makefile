@@ -17,8 +17,9 @@ ifneq ($(filter true 1,$(CI) $(SANITIZE)),)
 	$(MAKE) test-sanitize
 endif
 
-# The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer. The tests bring
+# their own data sets, so the full one is not built again here.
 test-sanitize:
-	scripts/setup.sh $(ASAN_BUILD) -DLEXMIRA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	scripts/setup.sh $(ASAN_BUILD) -DLEXMIRA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DLEXMIRA_BUILD_DATA=OFF
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)

@@ -425,12 +425,18 @@ void Chart::ShiftWindow(int r) {
   if (r > 0) backPointer_[kChartRows] = {kChartRows - 1, 0, 0};
 
   const int windowSize = static_cast<int>(window_.size());
+  // An end that no path reaches starts at -100 per position before it, counted from the
+  // window's front. The moved scores were counted from the old front, r positions further
+  // back, so they gain 100 * r: otherwise a fresh end would start above every path that reaches
+  // it through an end without a complete fragment (an unknown word, a punctuation mark), and
+  // the text after such an end would come out word by word.
+  const double moved = 100.0 * r;
   for (int e = 0; e < kChartRows; ++e) {
     const auto i = static_cast<std::size_t>(e);
     if (e > 1 && e + r < kChartRows && e < windowSize) {
-      prefixScore_[i] = prefixScore_[i + static_cast<std::size_t>(r)];
-      prefixThreshold_[i] = prefixThreshold_[i + static_cast<std::size_t>(r)];
-      pathScore_[i] = pathScore_[i + static_cast<std::size_t>(r)];
+      prefixScore_[i] = prefixScore_[i + static_cast<std::size_t>(r)] + moved;
+      prefixThreshold_[i] = prefixThreshold_[i + static_cast<std::size_t>(r)] + moved;
+      pathScore_[i] = pathScore_[i + static_cast<std::size_t>(r)] + moved;
     } else if (e > 0) {
       prefixScore_[i] = pathScore_[i] = -100.0 * e;
       prefixThreshold_[i] = -100.0;

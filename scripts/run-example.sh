@@ -3,15 +3,18 @@
 # line on the example text.
 set -euo pipefail
 build=${1:-build}
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# With a display to show it on, the desktop program, on the data set compiled from data/ into its
-# program directory (again whenever a source file is newer than the compiled interface texts).
+# With a display to show it on, the desktop program, on the data set the build compiled into its
+# program directory.
 if [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} && -x $build/bin/lexmira ]]; then
-  texts=$build/bin/DATA/interface.dat
-  if [[ ! -f $texts || -n $(find "$root/data" -type f -newer "$texts" -print -quit) ]]; then
-    "$build/bin/lexmira-datac" "$root/data" "$build/bin"
-  fi
   exec "$build/bin/lexmira"
 fi
-"$build/bin/lexmira-cli" --help
+
+# Without one, the command line: an example sentence in each direction, Bulgarian (the default
+# target) first.
+translate() {
+  local target=$1 sentence=$2
+  printf '%s\n  -> %s\n' "$sentence" "$(printf '%s\n' "$sentence" | "$build/bin/lexmira-cli" translate --to "$target")"
+}
+translate bg "The young teacher reads a new book in the big room."
+translate en "Моята сестра живее в малко село близо до морето."

@@ -1,0 +1,712 @@
+"""The data set itself: words with their paradigms, dictionary entries, meaning groups and the
+semantic hierarchy, and how they are written as the compiler's source files.
+
+Words. Every word is (language, dictionary form, category) with a word class and its tagged forms.
+Its stem is the longest prefix shared by all its forms; the rest of each form is an ending. Words
+whose class, base ending and endings are the same share one inflexion group.
+
+Entries. Every sense of an English headword is a meaning group (glid): the English entry and its
+Bulgarian translations, the first of them the primary one. Weights fall with the sense number and
+the rank of a translation and depend on the source: our own core list, FreeDict, bgoffice's
+computer terms, and the Apertium dictionaries joined through Macedonian, in falling confidence.
+"""
+
+import gzip
+import os
+import re
+from collections import Counter, defaultdict, namedtuple
+
+import apertium
+import bg_morph
+import dictionaries
+import en_morph
+import hunspell
+
+# Word classes: the key of the inflexion details and of the category defaults in attributes.tsv.
+CLASSES = {
+    "-": 0,
+    "bg_n_masc": 1, "bg_n_fem": 2, "bg_n_neut": 3, "bg_n_pl": 4, "bg_adj": 5,
+    "bg_verb_imperf": 6, "bg_verb_perf": 7, "bg_verb": 8, "bg_pron": 9, "bg_num": 10,
+    "en_noun": 20, "en_adj": 21, "en_verb": 22, "en_pron": 23,
+}
+CONFIDENCE = {"core": 1.2, "freedict": 1.0, "bgoffice": 0.8, "apertium": 0.6, "wordnet": 0.4}
+APERTIUM_POS = {"n": "noun", "adj": "adj", "vblex": "verb", "adv": "adv", "np": "name",
+                "pr": "prep", "cnjcoo": "conj", "cnjsub": "conj", "prn": "pron", "num": "numeral"}
+# The category a component of a multi-word entry is taken as when it has several.
+CATEGORY_PREFERENCE = ["noun", "adj", "verb", "adv", "pron", "prep", "conj", "particle", "numeral",
+                       "name", "det", "article", "aux", "interj", "ordinal", "abbr"]
+POS_FREQUENCY_BONUS = 0.3
+SENSE_FREQUENCY_BONUS = 0.2
+MAX_WORDS = 7          # the longest lexical span the engine builds
+MAX_ENTRY_TEXT = 120   # the store finds an entry by its words only within its first 128 characters
+MAX_ENDING_BYTES = 40  # an ending is kept as 80 hexadecimal digits
+TOKEN = re.compile(r"[a-zàáâãäçèéêëìíîïñòóôõöùúûüßığşēа-я]+|-")
+# The Latin letters the tokenizer reads as letters ("apéritif", "akçe").
+_LATIN = "a-zàáâãäçèéêëìíîïñòóôõöùúûüßığşē"
+ENGLISH_TEXT = re.compile(r"^[%s]+(?:[ -][%s]+)*$" % (_LATIN, _LATIN))
+BULGARIAN_TEXT = re.compile(r"^[а-я]+(?:[ -][а-я]+)*$")
+FIRST_WORD_ID = 1
+
+Word = namedtuple("Word", "lang form category klass lexical forms source")
+
+
+def word_class(lang, pos, lexical):
+    if lang == "en":
+        return {"noun": "en_noun", "name": "en_noun", "verb": "en_verb", "adj": "en_adj",
+                "adv": "en_adj", "pron": "en_pron"}.get(pos, "-")
+    if pos in ("noun", "name"):
+        for g, k in (("pl_only", "bg_n_pl"), ("masc", "bg_n_masc"), ("fem", "bg_n_fem"),
+                     ("neut", "bg_n_neut")):
+            if g in lexical:
+                return k
+        return "bg_n_masc"
+    if pos in ("adj", "ordinal"):
+        return "bg_adj"
+    if pos == "verb":
+        return "bg_verb_perf" if "perf" in lexical else "bg_verb_imperf" if "imperf" in lexical else "bg_verb"
+    return "-"
+
+
+def common_prefix(words):
+    first = min(words)
+    last = max(words)
+    n = 0
+    while n < len(first) and n < len(last) and first[n] == last[n]:
+        n += 1
+    return first[:n]
+
+
+def tokens(text):
+    return TOKEN.findall(text)
+
+
+class Build:
+    def __init__(self, paths, data_dir, log=print):
+        self.paths = paths
+        self.data_dir = data_dir
+        self.log = log
+        self.words = {}            # (lang, form, category) -> Word, in insertion order
+        self.forms_of = {}         # lang -> {form: [(word key, inflexion key)]}
+        self.translations = []     # dictionaries.Translation
+        self.counts = {}
+        self.apertium_bg = {}
+        self.hunspell_bg = {}
+        self.added_unknown = Counter()
+
+    # ---------------------------------------------------------------- reading
+
+    def read_all(self):
+        self.read_bulgarian()
+        self.read_english()
+        self.read_hand_paradigms()
+        self.read_translations()
+        self.read_wordnet()
+        self.index_forms()
+
+    def _dump(self, key):
+        return apertium.dump(getattr(self.paths, key))
+
+    def read_bulgarian(self):
+        pairs = list(apertium.expand(self._dump("apertium_bul")))
+        self.apertium_bg = bg_morph.read_apertium(pairs)
+        self.log("apertium: %d Bulgarian paradigms" % len(self.apertium_bg))
+        with open(self.paths.hunspell_aff, encoding="utf-8") as f:
+            affixes = hunspell.read_affixes(f)
+        with open(self.paths.hunspell_dic, encoding="utf-8") as f:
+            dictionary = hunspell.read_dictionary(f)
+        with open(self.paths.mythes, encoding="utf-8") as f:
+            self.thesaurus = dictionaries.read_thesaurus_pos(f)
+        tags = bg_morph.RuleTags()
+        tags.learn(affixes, dictionary, self.apertium_bg)
+        self.hunspell_bg = bg_morph.hunspell_paradigms(affixes, dictionary, tags, self.apertium_bg,
+                                                       self.thesaurus)
+        equal, total = bg_morph.agreement(self.hunspell_bg, self.apertium_bg)
+        self.counts["hunspell_forms_agreeing_with_apertium"] = equal
+        self.counts["hunspell_forms_compared_with_apertium"] = total
+        self.log("hunspell: %d paradigms; %d of %d of Apertium's forms reproduced" %
+                 (len(self.hunspell_bg), equal, total))
+
+        # Hunspell's paradigms, completed with the forms Apertium has and they lack; then the
+        # lemmas only Apertium knows.
+        for key, hp in sorted(self.hunspell_bg.items()):
+            ap = self.apertium_bg.get(key)
+            forms = list(hp.forms)
+            lexical = hp.lexical
+            source = "hunspell"
+            if ap is not None:
+                have = {k for _, k in forms}
+                forms += [(f, k) for f, k in ap.forms if k not in have]
+                lexical = ap.lexical
+                source = "hunspell+apertium"
+            self.add_word("bg", hp.lemma, hp.pos, word_class("bg", hp.pos, lexical), lexical, forms, source)
+        for key, ap in sorted(self.apertium_bg.items()):
+            if key not in self.hunspell_bg:
+                self.add_word("bg", ap.lemma, ap.pos, word_class("bg", ap.pos, ap.lexical), ap.lexical,
+                              ap.forms, "apertium")
+        # Words hunspell lists without affixes: names (capitalised) and the uninflected words
+        # whose part of speech the thesaurus gives.
+        for word, flags in dictionary:
+            if flags:
+                continue
+            lower = word.lower()
+            if not bg_morph.CYRILLIC_WORD.match(lower):
+                continue
+            if word[:1].isupper():
+                gender = bg_morph.guess_gender(lower)
+                self.add_word("bg", lower, "name", word_class("bg", "name", (gender,)), (gender,), [], "hunspell")
+            elif lower in self.thesaurus and not self.has_form("bg", lower):
+                self.add_word("bg", lower, self.thesaurus[lower], "-", (), [], "hunspell")
+
+    def read_english(self):
+        pairs = list(apertium.expand(self._dump("apertium_eng")))
+        known = en_morph.read_apertium(pairs)
+        exceptions = {}
+        lemmas = []
+        wn = self.paths.wordnet
+        for pos in ("noun", "verb", "adj", "adv"):
+            with open(os.path.join(wn, "index." + pos), encoding="utf-8") as f:
+                lemmas += [(l, pos) for l in en_morph.read_index(f)]
+            with open(os.path.join(wn, pos + ".exc"), encoding="utf-8") as f:
+                exceptions[pos] = en_morph.read_exceptions(f)
+        lemmas += sorted(k for k in known if k[1] in ("noun", "verb", "adj", "adv"))
+        for lemma, pos in lemmas:
+            if ("en", lemma, pos) in self.words:
+                continue
+            p = en_morph.paradigm(lemma, pos, known.get((lemma, pos)), exceptions[pos].get(lemma, ()))
+            klass = word_class("en", pos, ())
+            if pos in ("adj", "adv") and not p.forms:
+                klass = "-"
+            self.add_word("en", lemma, pos, klass, (), p.forms, p.source)
+        self.en_exceptions = exceptions
+        self.en_known = known
+        self.log("english: %d words" % sum(1 for k in self.words if k[0] == "en"))
+
+    def read_hand_paradigms(self):
+        path = os.path.join(self.data_dir, "lexicon", "paradigms.tsv")
+        with open(path, encoding="utf-8") as f:
+            for n, line in enumerate(f, 1):
+                if not line.strip() or line.lstrip().startswith("#"):
+                    continue
+                fields = line.rstrip("\n").split("\t")
+                if len(fields) < 5:
+                    raise SystemExit("%s:%d: expected language, form, category, class, values" % (path, n))
+                lang, form, category, klass, lexical = fields[:5]
+                if klass not in CLASSES:
+                    raise SystemExit("%s:%d: unknown class %r" % (path, n, klass))
+                forms = []
+                for item in fields[5:]:
+                    f_, _, values = item.rpartition(":")
+                    if not f_ or not values:
+                        raise SystemExit("%s:%d: expected form:values, not %r" % (path, n, item))
+                    forms.append((f_, bg_morph.make_key(values.split("."))))
+                lexical = tuple(v for v in lexical.split() if v != "-")
+                self.add_word(lang, form, category, klass, lexical, forms, "hand", replace=True)
+
+    def read_translations(self):
+        with open(self.paths.freedict_index, encoding="utf-8") as f:
+            index = f.read().split("\n")
+        with gzip.open(self.paths.freedict_dict) as f:
+            text = f.read()
+        out = []
+        out += self.read_core()
+        out += dictionaries.read_freedict(index, text)
+        with open(self.paths.bgoffice, "rb") as f:
+            out += dictionaries.read_bgoffice(f.read())
+        out += self.read_apertium_pairs()
+        self.translations = out
+        self.log("translations: %d" % len(out))
+
+    def read_core(self):
+        path = os.path.join(self.data_dir, "lexicon", "core.tsv")
+        out = []
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                if not line.strip() or line.startswith("#"):
+                    continue
+                fields = line.rstrip("\n").split("\t")
+                for r, bg in enumerate(fields[2:]):
+                    out.append(dictionaries.Translation(fields[0], fields[1], 0, r, bg, "core"))
+        return out
+
+    def read_apertium_pairs(self):
+        queries = set()
+        for key in ("apertium_mkd_bul", "apertium_mkd_eng"):
+            queries.update(apertium.lemma_queries(apertium.expand(self._dump(key))))
+        queries = sorted(queries)
+        to_bg = apertium.bilingual_lookup(self.paths.apertium_mkd_bul_bil, queries)
+        to_en = apertium.bilingual_lookup(self.paths.apertium_mkd_eng_bil, queries)
+        rank = Counter()
+        out = []
+        for bg, en, tag in apertium.join_bilinguals(to_bg, to_en):
+            pos = APERTIUM_POS.get(tag)
+            if pos is None:
+                continue
+            bg = bg_morph.LEMMA_OF_APERTIUM.get((bg, tag), bg.lower())
+            out.append(dictionaries.Translation(en, pos, 0, rank[(en, pos)], bg, "apertium"))
+            rank[(en, pos)] += 1
+        self.counts["apertium_pairs"] = len(out)
+        return out
+
+    def read_wordnet(self):
+        wn = self.paths.wordnet
+        self.synsets = {}
+        self.wn_index = {}
+        for pos, letter in (("noun", "n"), ("verb", "v"), ("adj", "a"), ("adv", "r")):
+            with open(os.path.join(wn, "data." + pos), encoding="utf-8") as f:
+                for offset, s in dictionaries.read_wordnet_data(f, letter).items():
+                    self.synsets[(letter, offset)] = s
+            with open(os.path.join(wn, "index." + pos), encoding="utf-8") as f:
+                self.wn_index[letter] = dictionaries.read_wordnet_index(f)
+        with open(os.path.join(wn, "cntlist.rev"), encoding="utf-8") as f:
+            lines = f.read().split("\n")
+        self.wn_counts = dictionaries.read_wordnet_counts(lines)
+        self.wn_sense_counts = dictionaries.read_wordnet_sense_counts(lines)
+
+    # ---------------------------------------------------------------- words
+
+    def add_word(self, lang, form, category, klass, lexical, forms, source, replace=False):
+        key = (lang, form, category)
+        if key in self.words and not replace:
+            return self.words[key]
+        w = Word(lang, form, category, klass, tuple(lexical), list(forms), source)
+        self.words[key] = w
+        return w
+
+    def has_form(self, lang, form):
+        return any((lang, form, c) in self.words for c in CATEGORY_PREFERENCE)
+
+    def index_forms(self):
+        for lang in ("en", "bg"):
+            self.forms_of[lang] = defaultdict(list)
+        for key, w in self.words.items():
+            self.forms_of[w.lang][w.form].append((key, ()))
+            for f, k in w.forms:
+                self.forms_of[w.lang][f].append((key, k))
+
+    def find_word(self, lang, form, category=None):
+        """The word key for a dictionary form, preferring the category given, then our own
+        hand-made words (the function words), then the usual parts of speech."""
+        if category and (lang, form, category) in self.words:
+            return (lang, form, category)
+        found = [(lang, form, c) for c in CATEGORY_PREFERENCE if (lang, form, c) in self.words]
+        for key in found:
+            if self.words[key].source == "hand":
+                return key
+        return found[0] if found else None
+
+    def analyse(self, lang, token):
+        """(word key, values) of a token inside a multi-word entry: the word itself if it is a
+        dictionary form, else the first word that has it as a form."""
+        direct = self.find_word(lang, token)
+        if direct:
+            return direct, ()
+        candidates = self.forms_of[lang].get(token, ())
+        rank = {c: i for i, c in enumerate(CATEGORY_PREFERENCE)}
+        # The plain reading before the marked ones: "мрака" is the short article form before
+        # the count form, and a vocative comes last.
+        marked = {"count", "voc", "personal_num"}
+        for key, values in sorted(candidates, key=lambda kv: (self.words[kv[0]].source != "hand",
+                                                              rank.get(kv[0][2], 99),
+                                                              bool(marked & set(kv[1])), len(kv[1]))):
+            return key, values
+        return None, ()
+
+    def ensure_word(self, lang, form, category):
+        """A word for a form that a dictionary entry needs; made when the morphology lacks it."""
+        key = self.find_word(lang, form, category)
+        if key and key[2] == category:
+            return key
+        if lang == "en" and category in ("noun", "verb"):
+            p = en_morph.paradigm(form, category, self.en_known.get((form, category)),
+                                  self.en_exceptions[category].get(form, ()))
+            w = self.add_word("en", form, category, word_class("en", category, ()), (), p.forms, "rules")
+        else:
+            w = self.add_word(lang, form, category, "-", (), [], "entry")
+            self.added_unknown[lang] += 1
+        self.forms_of[lang][form].append(((lang, form, category), ()))
+        for f, k in w.forms:
+            self.forms_of[lang][f].append(((lang, form, category), k))
+        return (lang, form, category)
+
+    # ---------------------------------------------------------------- entries
+
+    def build_entries(self):
+        """[(glid concept, English sense, [Bulgarian translations])] in a fixed order."""
+        senses = defaultdict(list)
+        order = []
+        seen_bg = defaultdict(set)
+        for t in self.translations:
+            english = t.english.strip().lower()
+            bulgarian = t.bulgarian.strip().lower()
+            if not ENGLISH_TEXT.match(english) or not BULGARIAN_TEXT.match(bulgarian):
+                continue
+            if len(tokens(english)) > MAX_WORDS or len(tokens(bulgarian)) > MAX_WORDS:
+                continue
+            key = (english, t.pos, t.source, t.sense)
+            if t.source in ("apertium", "bgoffice") and bulgarian in seen_bg[(english, t.pos)]:
+                continue  # a lower-confidence repeat of a translation we already have
+            if key not in senses:
+                order.append(key)
+            if all(b != bulgarian for b, _ in senses[key]):
+                senses[key].append((bulgarian, t.gloss))
+            seen_bg[(english, t.pos)].add(bulgarian)
+        return [(k, senses[k]) for k in order]
+
+    def word_refs(self, lang, text, kind):
+        """The words of an entry as the compiler names them, their values, and the template's
+        agreement groups; None when the entry cannot be built."""
+        toks = [t for t in tokens(text) if t != "-"]
+        if not toks:
+            return None
+        parts = []
+        if len(toks) == 1:
+            key = self.ensure_word(lang, toks[0], kind)
+            parts.append((key, ()))
+        else:
+            for t in toks:
+                key, values = self.analyse(lang, t)
+                if key is None:
+                    key = self.ensure_word(lang, t, self.thesaurus.get(t, kind) if lang == "bg" else kind)
+                parts.append((key, values))
+        return parts
+
+    def agreement(self, lang, kind, parts):
+        """Per word, the attribute groups in which it takes its values from the phrase: in a noun
+        phrase the adjectives and the head noun agree in number (and the adjectives in gender),
+        and in Bulgarian the first word carries the article; in a verb phrase the verb agrees."""
+        n = len(parts)
+        groups = [[] for _ in range(n)]
+        cats = [p[0][2] for p in parts]
+        if n < 2:
+            return groups
+        if kind in ("noun", "name"):
+            if "noun" in cats:
+                head = cats.index("noun") if lang == "bg" else _last_noun_before_prep(cats)
+            else:
+                head = n - 1
+            for i in range(head):
+                if cats[i] in ("adj", "ordinal", "numeral", "pron") and lang == "bg":
+                    groups[i] += ["gender", "number"]
+            groups[head].append("number")
+            if lang == "bg":
+                groups[0] += ["definiteness", "articleform"]
+        elif kind == "verb" and cats[0] == "verb":
+            groups[0] += ["verbform", "person", "number"]
+            if lang == "bg":
+                groups[0] += ["gender"]
+        return groups
+
+    def write_sources(self, source_dir):
+        entries = self.build_entries()
+        cols = []          # source lines of collocations.tsv
+        templates = {}     # agreement lists -> template name
+        relations = []
+        glids_both = 0
+        en_with_bg = set()
+        multiword = 0
+        refs_per_word = Counter()
+
+        def word_name(key):
+            lang, form, category = key
+            homographs = sum(1 for c in CATEGORY_PREFERENCE if (lang, form, c) in self.words)
+            return form if homographs == 1 else form + ":" + category
+
+        def entry(ref, lang, kind, text, concept, weight, pair, primary, extra=()):
+            nonlocal multiword
+            parts = self.word_refs(lang, text, kind)
+            if parts is None:
+                return None
+            # The words are named when the file is written: a homograph made by a later entry
+            # changes how an earlier one must name its word.
+            fields = ["col", ref, lang, kind, [k for k, _ in parts], concept,
+                      "%.3f" % weight, "%.3f" % (pair + 0.0)]
+            if primary:
+                fields.append("primary")
+            head = parts[0][0]
+            attrs = []
+            if lang == "bg" and kind in ("noun", "name"):
+                for k, _ in parts:
+                    w = self.words[k]
+                    if w.category in ("noun", "name"):
+                        attrs += [v for v in w.lexical if v in ("masc", "fem", "neut")][:1]
+                        break
+            if lang == "bg" and kind == "verb" and self.words[head].category == "verb":
+                attrs += [v for v in self.words[head].lexical if v in ("perf", "imperf")]
+            if kind == "name":
+                attrs.append("capital_first")
+            if attrs:
+                fields.append("attrs=" + " ".join(attrs))
+            if len(parts) > 1:
+                multiword += 1
+                values = ["-" if not v else " ".join(v) for _, v in parts]
+                if any(v != "-" for v in values):
+                    fields.append("wattrs=" + "/".join(values))
+                groups = self.agreement(lang, kind, parts)
+                if any(groups):
+                    item = tuple(" ".join(g) if g else "-" for g in groups)
+                    name = templates.setdefault(item, "t%d" % (len(templates) + 1))
+                    fields.append("template=" + name)
+            fields += list(extra)
+            # What the entry takes in the store: its UTF-8 text, the word ids, the values as
+            # numbers and the translations' ids, with their separators.
+            size = (len(text.encode("utf-8")) + 8 * len(parts) + 4 * len(attrs) +
+                    sum(4 * len(v) + 2 for _, v in parts) + 8 * sum(len(e.split()) for e in extra) + 12)
+            if size > MAX_ENTRY_TEXT:
+                return None
+            for k, _ in parts:
+                refs_per_word[k] += 1
+            return fields
+
+        n = 0
+        synonym_sources = []
+        synonym_done = set()
+        synonyms_added = set()
+        translated = {(e, p) for (e, p, _, _), _ in entries}
+        for (english, pos, source, sense), translations in entries:
+            n += 1
+            concept = "s%d" % n
+            # Of the parts of speech of a word, the one WordNet's corpus meets most often counts
+            # most ("house" the noun before "house" the verb).
+            conf = CONFIDENCE[source] + POS_FREQUENCY_BONUS * self.pos_share(english, pos)
+            # Within a part of speech, the sense whose WordNet synset the corpus meets most.
+            synset = self.map_sense(english, pos, translations[0][1])
+            conf += SENSE_FREQUENCY_BONUS * self.sense_share(english, pos, synset)
+            bg_lines = []
+            for rank, (bulgarian, _) in enumerate(translations):
+                line = entry("b%d.%d" % (n, rank), "bg", pos, bulgarian, concept,
+                             max(0.05, conf - 0.1 * sense - 0.05 * rank), -0.05 * rank if rank else 0.0,
+                             rank == 0)
+                if line:
+                    bg_lines.append(line)
+            if not bg_lines:
+                continue
+            tr = [l[1] for l in bg_lines[:4]]
+            en_line = entry("e%d" % n, "en", pos, english, concept, max(0.1, conf - 0.1 * sense), 0.0, True,
+                            ["tr=" + " ".join(tr)] if len(english) <= 40 else [])
+            if en_line is None:
+                continue
+            cols.append(en_line)
+            cols += bg_lines
+            glids_both += 1
+            en_with_bg.add(english)
+            if synset:
+                relations.append(("rel", "ancestor", concept, "wn:%s:%s" % synset, "1"))
+                if source in ("freedict", "core") and sense == 0:
+                    synonym_sources.append((concept, english, pos, synset, [b for b, _ in translations]))
+
+        # Synonyms: a single-word member of a sense's WordNet synset that has no translation of its
+        # own takes the sense's translations, with the lowest confidence.
+        for concept, english, pos, synset, translations in list(synonym_sources):
+            s = self.synsets.get(synset)
+            if s is None:
+                continue
+            for member in s.words:
+                if member in en_with_bg or not ENGLISH_TEXT.match(member) or member in synonym_done:
+                    continue
+                if (member, pos) in translated:
+                    continue
+                synonym_done.add(member)
+                n += 1
+                concept = "s%d" % n
+                bg_lines = []
+                for rank, bulgarian in enumerate(translations[:3]):
+                    line = entry("b%d.%d" % (n, rank), "bg", pos, bulgarian, concept,
+                                 max(0.05, CONFIDENCE["wordnet"] - 0.05 * rank),
+                                 -0.05 * rank if rank else 0.0, rank == 0)
+                    if line:
+                        bg_lines.append(line)
+                if not bg_lines:
+                    continue
+                en_line = entry("e%d" % n, "en", pos, member, concept, CONFIDENCE["wordnet"], 0.0, True,
+                                ["tr=" + " ".join(l[1] for l in bg_lines)])
+                if en_line is None:
+                    continue
+                cols.append(en_line)
+                cols += bg_lines
+                glids_both += 1
+                synonyms_added.add(member)
+                relations.append(("rel", "ancestor", concept, "wn:%s:%s" % synset, "1"))
+        en_with_bg |= synonyms_added
+
+        # The hypernym chains of every synset met, nearest first.
+        linked = {r[3] for r in relations}
+        queue = sorted(linked)
+        while queue:
+            name = queue.pop()
+            _, letter, offset = name.split(":")
+            s = self.synsets.get((letter, offset))
+            if s and s.hypernyms:
+                parent = "wn:%s:%s" % (letter, s.hypernyms[0])
+                relations.append(("rel", "ancestor", name, parent, "1"))
+                if parent not in linked:
+                    linked.add(parent)
+                    queue.append(parent)
+
+        self.write_words(source_dir)
+        with open(os.path.join(source_dir, "collocations.tsv"), "w", encoding="utf-8") as f:
+            f.write("# Generated by data/import/lexicon_build.py from the open dictionaries.\n")
+            for item, name in sorted(templates.items(), key=lambda x: int(x[1][1:])):
+                f.write("\t".join(("template", name) + item) + "\n")
+            for line in cols:
+                line[4] = " ".join(word_name(k) for k in line[4])
+                f.write("\t".join(line) + "\n")
+        with open(os.path.join(source_dir, "relations.tsv"), "w", encoding="utf-8") as f:
+            f.write("# Generated: the ancestors of the meanings, from WordNet's hypernyms.\n")
+            f.write("kind\t0\tancestor\tsecond\n")
+            for r in relations:
+                f.write("\t".join(r) + "\n")
+        self.counts.update({
+            "english_headwords_with_bulgarian": len(en_with_bg),
+            "english_headwords_from_wordnet_synonyms": len(synonyms_added),
+            "meaning_groups_both_languages": glids_both,
+            "collocations": len(cols),
+            "multiword_entries": multiword,
+            "ancestor_relations": len(relations),
+            "words_added_for_entries_bg": self.added_unknown["bg"],
+            "words_added_for_entries_en": self.added_unknown["en"],
+        })
+
+    def pos_share(self, english, pos):
+        counts = {p: self.wn_counts.get((english, p), 0) for p in ("noun", "verb", "adj", "adv")}
+        total = sum(counts.values())
+        return counts.get(pos, 0) / total if total else 0.0
+
+    def sense_share(self, english, pos, synset):
+        if synset is None or pos not in ("noun", "verb", "adj", "adv"):
+            return 0.0
+        letter, offset = synset
+        offsets = self.wn_index[letter].get(english.replace(" ", "_"), [])
+        counts = [self.wn_sense_counts.get((english, pos, i + 1), 0) for i in range(len(offsets))]
+        total = sum(counts)
+        if not total or offset not in offsets:
+            return 0.0
+        return counts[offsets.index(offset)] / total
+
+    def map_sense(self, english, pos, gloss):
+        """The WordNet synset of a sense: the one whose gloss and words share most words with the
+        sense's gloss; the most frequent one when nothing is shared."""
+        letter = {"noun": "n", "name": "n", "verb": "v", "adj": "a", "adv": "r"}.get(pos)
+        if letter is None:
+            return None
+        offsets = self.wn_index[letter].get(english.replace(" ", "_"))
+        if not offsets:
+            return None
+        words = set(re.findall(r"[a-z]+", gloss.lower())) - STOP_WORDS
+        best, best_score = offsets[0], 0
+        for offset in offsets:
+            s = self.synsets.get((letter, offset))
+            if s is None:
+                continue
+            theirs = set(re.findall(r"[a-z]+", (s.gloss + " " + " ".join(s.words)).lower()))
+            score = len(words & theirs)
+            if score > best_score:
+                best, best_score = offset, score
+        return letter, best
+
+    def write_words(self, source_dir):
+        """inflexions.LANG.tsv and words.LANG.tsv; word ids are given explicitly so that the
+        measurements can name words."""
+        inflexions = {}   # (class, key) -> name
+        groups = {}       # signature -> name
+        out = {"en": ([], []), "bg": ([], [])}  # lang -> (inflexion lines, group lines)
+        word_lines = {"en": [], "bg": []}
+        paradigm_lines = []
+        next_id = FIRST_WORD_ID
+        full = Counter()
+        for key in sorted(self.words, key=lambda k: (k[0] != "en", k)):
+            w = self.words[key]
+            lang = w.lang
+            forms = [(f, k) for f, k in w.forms if k]
+            klass = w.klass
+            group = "-"
+            if forms and w.klass != "-":
+                stem = common_prefix([w.form] + [f for f, _ in forms])
+                base = w.form[len(stem):]
+                endings = []
+                for f, k in forms:
+                    ending = f[len(stem):]
+                    if len(ending.encode("utf-8")) > MAX_ENDING_BYTES:
+                        continue
+                    ik = (w.klass, k)
+                    if ik not in inflexions:
+                        inflexions[ik] = "%s.%s" % (w.klass, ".".join(k))
+                        out[lang][0].append(("inflexion", inflexions[ik], str(CLASSES[w.klass]), " ".join(k)))
+                    if (ending, inflexions[ik]) not in endings:
+                        endings.append((ending, inflexions[ik]))
+                signature = (w.klass, base, tuple(endings))
+                if signature not in groups:
+                    groups[signature] = "%s%d" % (lang, len(groups) + 1)
+                    merged = []
+                    for ending, infl in endings:
+                        for m in merged:
+                            if m[0] == ending:
+                                m[1].append(infl)
+                                break
+                        else:
+                            merged.append([ending, [infl]])
+                    out[lang][1].append(("group", groups[signature], base or "-") +
+                                        tuple("%s:%s" % (e, ",".join(i)) for e, i in merged))
+                group = groups[signature]
+                full[lang] += 1
+            wid = next_id
+            next_id += 1
+            word_lines[lang].append((w.form, group, w.category, str(CLASSES[klass]), str(wid)))
+            paradigm_lines.append((str(wid), lang, w.form, w.category, klass, " ".join(w.lexical) or "-",
+                                   w.source, " ".join("%s:%s" % (f, ".".join(k)) for f, k in forms)))
+        for lang in ("en", "bg"):
+            with open(os.path.join(source_dir, "inflexions.%s.tsv" % lang), "w", encoding="utf-8") as f:
+                f.write("# Generated by data/import/lexicon_build.py.\n")
+                for line in out[lang][0] + out[lang][1]:
+                    f.write("\t".join(line) + "\n")
+            with open(os.path.join(source_dir, "words.%s.tsv" % lang), "w", encoding="utf-8") as f:
+                f.write("# Generated by data/import/lexicon_build.py.\n")
+                for line in word_lines[lang]:
+                    f.write("\t".join(line) + "\n")
+        self.paradigm_lines = paradigm_lines
+        self.counts["words_en"] = len(word_lines["en"])
+        self.counts["words_bg"] = len(word_lines["bg"])
+        self.counts["english_lemmas_with_forms"] = full["en"]
+        self.counts["bulgarian_lemmas_with_tagged_paradigm"] = full["bg"]
+        self.counts["inflexion_groups"] = len(groups)
+        self.counts["inflexions"] = len(inflexions)
+
+    # ---------------------------------------------------------------- intermediate form
+
+    def write_intermediate(self, folder):
+        def write(name, header, rows):
+            with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+                f.write("# " + "\t".join(header) + "\n")
+                for r in rows:
+                    f.write("\t".join(r) + "\n")
+
+        write("translations.tsv", ("english", "pos", "sense", "rank", "bulgarian", "source"),
+              ((t.english, t.pos, str(t.sense), str(t.rank), t.bulgarian, t.source) for t in self.translations))
+        write("apertium_bg_forms.tsv", ("lemma", "pos", "values", "forms"),
+              ((p.lemma, p.pos, ".".join(k), " ".join(f for f, kk in p.forms if kk == k))
+               for p in sorted(self.apertium_bg.values())
+               for k in sorted({kk for _, kk in p.forms})))
+        self._intermediate = folder
+
+    def finish_intermediate(self):
+        folder = self._intermediate
+        with open(os.path.join(folder, "paradigms.tsv"), "w", encoding="utf-8") as f:
+            f.write("# word id\tlanguage\tform\tcategory\tclass\tlexical values\tsource\tforms\n")
+            for line in self.paradigm_lines:
+                f.write("\t".join(line) + "\n")
+        with open(os.path.join(folder, "counts.tsv"), "w", encoding="utf-8") as f:
+            for k in sorted(self.counts):
+                f.write("%s\t%s\n" % (k, self.counts[k]))
+
+
+def _last_noun_before_prep(cats):
+    head = None
+    for i, c in enumerate(cats):
+        if c == "prep" and head is not None:
+            break
+        if c == "noun":
+            head = i
+    return head if head is not None else len(cats) - 1
+
+
+STOP_WORDS = {"a", "an", "the", "of", "or", "and", "to", "in", "for", "on", "by", "with", "as", "is",
+              "that", "which", "be", "from", "at", "it", "its", "one", "someone", "something"}

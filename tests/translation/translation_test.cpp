@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/attributes.h"
+#include "database/phrase_rules.h"
+#include "engine/base/encoding.h"
+#include "engine/chart.h"
+#include "engine/engine_state.h"
+#include "engine/load_database.h"
+#include "engine/service.h"
+#include "engine/translation_engine.h"
+#include "tests/database/temp_dir.h"
+#include "tools/datac/compiler.h"
+
+namespace lexmira {
+namespace {
+
+// The fixture grammar (tests/translation/data) compiled into a program directory and loaded
+// once, as the program loads its data set.
+class TranslationTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new testing::TempDir;
+    datac::DataSet set;
+    datac::CompileDataSet(LEXMIRA_TEST_DATA_DIR, set);
+    set.Write(dir_->dir());
+    LoadTranslator(dir_->dir());
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+
+  static std::string Translate(const std::string& text, std::int32_t target) {
+    TargetLanguage = target;
+    ResetEngine();
+    return WideToUtf8(TranslateText(Utf8ToWide(text)));
+  }
+
+  struct Case {
+    const char* source;
+    const char* translation;
+  };
+  static void ExpectTranslations(const std::vector<Case>& cases, std::int32_t target) {
+    for (const Case& c : cases) EXPECT_EQ(Translate(c.source, target), c.translation) << c.source;
+  }
+
+  static testing::TempDir* dir_;
+};
+
+testing::TempDir* TranslationTest::dir_ = nullptr;
+
+TEST_F(TranslationTest, EnglishNounPhrasesTakeTheBulgarianArticleAndAgree) {
+  ExpectTranslations({{"the house", "Къщата"},
+                      {"the big house", "Голямата къща"},
+                      {"the big houses", "Големите къщи"},
+                      {"a big house", "Голяма къща"},
+                      // masculine: the full article, and the adjective in the masculine
+                      {"the old city", "Старият град"},
+                      {"the big cities", "Големите градове"},
+                      // four components, the article on the first adjective
+                      {"the big old house", "Голямата стара къща"},
+                      {"the old big cities", "Старите големи градове"}},
+                     kBulgarian);
+}
+
+TEST_F(TranslationTest, SubjectAndVerbAgreeInBothDirections) {
+  ExpectTranslations({{"the old house stands", "Старата къща стои"},
+                      {"the big cities stand", "Големите градове стоят"},
+                      {"houses stand", "Къщи стоят"}},
+                     kBulgarian);
+  ExpectTranslations({{"градът стои", "The city stands"},
+                      {"старите къщи стоят", "The old houses stand"},
+                      {"къща стои", "A house stands"}},
+                     kEnglish);
+}
+
+TEST_F(TranslationTest, AVerbThatDisagreesWithItsSubjectMakesNoSentence) {
+  // The noun phrase and the verb come out as two pieces; the verb alone has no subject to
+  // take its person from and keeps its dictionary form.
+  EXPECT_EQ(Translate("the big cities stands", kBulgarian), "Големите градове Стоя");
+  EXPECT_EQ(Translate("старите къщи стои", kEnglish), "The old houses Stand");
+}
+
+TEST_F(TranslationTest, BulgarianNounPhrasesTakeTheEnglishArticle) {
+  ExpectTranslations({{"голямата къща", "The big house"},
+                      {"големите градове", "The big cities"},
+                      {"къщата", "The house"},
+                      {"голяма къща", "A big house"},
+                      {"стар град", "An old city"},
+                      {"къщи", "Houses"}},
+                     kEnglish);
+}
+
+// A batch is translated as one text, so a sentence runs on across its segments; every word of a
+// phrase goes back to the segment its source word came from (each used segment ends in a space).
+TEST_F(TranslationTest, ABatchSendsEachWordOfAPhraseBackToItsSegment) {
+  TargetLanguage = kBulgarian;
+  ResetEngine();
+  SegmentBatch batch;
+  batch[0] = u"the big";
+  batch[1] = u"old houses";
+  batch[2] = u"stand";
+  TranslateSegments(batch);
+  EXPECT_EQ(WideToUtf8(batch[0]), "големите ");
+  EXPECT_EQ(WideToUtf8(batch[1]), "стари къщи ");
+  EXPECT_EQ(WideToUtf8(batch[2]), "стоят ");
+  EXPECT_EQ(batch[3], u"");
+}
+
+// The chart of "the big old house", charted position by position as the engine charts it.
+class FourComponentRuleTest : public TranslationTest {
+ protected:
+  void SetUp() override {
+    TargetLanguage = kBulgarian;
+    ResetEngine();
+    for (const char16_t* token : {u"the", u"big", u"old", u"house"}) {
+      ASSERT_EQ(Engine().TranslateToken(token, ""), u"");  // too few tokens to stream
+    }
+    for (int p = 0; p < 4; ++p) chart().ChartStep(p);
+    for (std::size_t i = 0; i < PhraseRules().size(); ++i) {
+      if (PhraseRules()[i].ComponentConds.size() == 4) rule_ = static_cast<int>(i);
+    }
+    ASSERT_GE(rule_, 0);
+  }
+  void TearDown() override { ResetEngine(); }
+
+  static Chart& chart() { return Engine().TheChart(); }
+
+  // The fragments of the four-component rule in cell (0, span).
+  std::vector<const Fragment*> Built(int span) {
+    std::vector<const Fragment*> found;
+    FragmentEntries& cell = chart().Cell(0, span);
+    for (int i = 0; i < cell.Count; ++i) {
+      if (chart().At(cell, i).RuleIndex == rule_) found.push_back(&chart().At(cell, i));
+    }
+    return found;
+  }
+
+  int rule_ = -1;
+};
+
+TEST_F(FourComponentRuleTest, AppliesOnlyThroughItsThreeChainedSteps) {
+  constexpr std::int32_t np = 320;  // as numbered in the fixture's attributes.tsv
+  // Step 3: the finished phrase covers all four words, is complete and a noun phrase, and has
+  // the four words as its constituents in order.
+  std::vector<const Fragment*> phrases;
+  for (const Fragment* f : Built(3)) {
+    if (f->Unified) phrases.push_back(f);
+  }
+  ASSERT_EQ(phrases.size(), 1u);
+  const Fragment& phrase = *phrases[0];
+  EXPECT_TRUE(phrase.Complete);
+  EXPECT_EQ(phrase.Category, np);
+  for (int k = 0; k < 4; ++k) {
+    const Fragment& word = chart().Get(phrase.Constituents[static_cast<std::size_t>(k)]);
+    EXPECT_EQ(word.RuleIndex, -1);
+    EXPECT_EQ(word.Start, k);
+  }
+  EXPECT_EQ(phrase.Constituents[4], kNoFragment);
+  // Steps 2 and 1: its left child is the sub-phrase of the first three words, whose left child is
+  // the sub-phrase of the first two; neither is complete, each has a category of its own.
+  const Fragment& second = chart().Get(phrase.LeftChild);
+  ASSERT_EQ(second.RuleIndex, rule_);
+  EXPECT_EQ(second.Span, 2);
+  const Fragment& first = chart().Get(second.LeftChild);
+  ASSERT_EQ(first.RuleIndex, rule_);
+  EXPECT_EQ(first.Span, 1);
+  for (const Fragment* step : {&first, &second}) {
+    EXPECT_FALSE(step->Unified);
+    EXPECT_FALSE(step->Complete);
+    EXPECT_NE(step->Category, np);
+    EXPECT_EQ(Attributes().GroupOf(step->Category), 1);
+  }
+  EXPECT_NE(first.Category, second.Category);
+  EXPECT_EQ(chart().Get(second.RightChild).Start, 2);
+  EXPECT_EQ(chart().Get(phrase.RightChild).Start, 3);
+  // Nowhere else: no cell that does not start at the determiner holds a fragment of the rule.
+  for (int s = 1; s < 4; ++s) {
+    for (int span = 0; s + span < 4; ++span) {
+      FragmentEntries& cell = chart().Cell(s, span);
+      for (int i = 0; i < cell.Count; ++i) EXPECT_NE(chart().At(cell, i).RuleIndex, rule_);
+    }
+  }
+  EXPECT_TRUE(Built(0).empty());
+}
+
+// Past 104 tokens the chart streams: every sentence is generated from the front of the window
+// while the rest is still charted. A long text must come out as if each sentence stood alone.
+TEST_F(TranslationTest, LongTextsComeOutWholeWhileTheWindowShifts) {
+  struct Direction {
+    const char* sentence;
+    const char* translation;
+    std::int32_t target;
+  };
+  for (const Direction& d :
+       {Direction{"the big houses stand .", "Големите къщи стоят.", kBulgarian},
+        Direction{"голямата къща стои .", "The big house stands.", kEnglish},
+        // no full stop: the path never breaks
+        Direction{"the old city stands", "Старият град стои", kBulgarian}}) {
+    constexpr int kSentences = 150;
+    std::string text, expected;
+    for (int i = 0; i < kSentences; ++i) {
+      text += std::string(i > 0 ? " " : "") + d.sentence;
+      expected += std::string(i > 0 ? " " : "") + d.translation;
+    }
+    EXPECT_EQ(Translate(text, d.target), expected) << d.sentence;
+  }
+}
+
+}  // namespace
+}  // namespace lexmira
