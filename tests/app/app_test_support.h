@@ -22,7 +22,7 @@
 #include "engine/base/encoding.h"
 #include "engine/engine_state.h"
 #include "engine/token_engine.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tools/datac/compile_interface.h"
 #include "tools/datac/data_set.h"
 

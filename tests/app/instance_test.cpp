@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "app/single_instance.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace lexmira::testing {
 

@@ -8,7 +8,7 @@
 #include "app/interface_table.h"
 #include "engine/base/encoding.h"
 #include "engine/base/error.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tools/datac/compile_interface.h"
 #include "tools/datac/container_writer.h"
 #include "tools/datac/data_set.h"

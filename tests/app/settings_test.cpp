@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "filters/interface_language.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace lexmira {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "database/inflexions.h"
 #include "database/word_store.h"
-#include "tests/database/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tools/datac/compile_collocations.h"
 #include "tools/datac/compiler.h"
 

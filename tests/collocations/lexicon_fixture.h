@@ -9,7 +9,7 @@
 #include "database/collocation_store.h"
 #include "database/relations.h"
 #include "database/sem_objects.h"
-#include "tests/database/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tools/datac/compile_attributes.h"
 #include "tools/datac/compile_collocations.h"
 #include "tools/datac/compile_relations.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "database/data_file.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tools/datac/compile_attributes.h"
 #include "tools/datac/compiler.h"
 

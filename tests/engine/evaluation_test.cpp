@@ -7,35 +7,27 @@
 #include "engine/dictionary_lookup.h"
 #include "engine/evaluation.h"
 #include "engine/engine_state.h"
-#include "engine/load_database.h"
 #include "engine/service.h"
-#include "tests/database/temp_dir.h"
-#include "tools/datac/compiler.h"
+#include "tests/support/loaded_data_set.h"
 
 namespace lexmira {
 namespace {
 
 class EvaluationTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new testing::TempDir;
-    datac::DataSet set;
-    datac::CompileDataSet(std::string(LEXMIRA_TEST_DATA_DIR) + "/context", set);
-    set.Write(dir_->dir());
-    LoadTranslator(dir_->dir());
-  }
+  static void SetUpTestSuite() { data_ = new testing::LoadedDataSet(std::string(LEXMIRA_TEST_DATA_DIR) + "/context"); }
   static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
+    delete data_;
+    data_ = nullptr;
   }
   void SetUp() override {
     TargetLanguage = kBulgarian;
     ResetEngine();
   }
-  static testing::TempDir* dir_;
+  static testing::LoadedDataSet* data_;
 };
 
-testing::TempDir* EvaluationTest::dir_ = nullptr;
+testing::LoadedDataSet* EvaluationTest::data_ = nullptr;
 
 TEST_F(EvaluationTest, TheContextOfTheWholeTextChoosesTheTranslation) {
   // Alone, the heavier river bank wins.

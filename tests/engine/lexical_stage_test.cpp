@@ -7,11 +7,9 @@
 #include "engine/chart.h"
 #include "engine/engine_state.h"
 #include "engine/lexical_fragments.h"
-#include "engine/load_database.h"
 #include "engine/word_instances.h"
 #include "engine/word_meanings.h"
-#include "tests/database/temp_dir.h"
-#include "tools/datac/compiler.h"
+#include "tests/support/loaded_data_set.h"
 
 namespace lexmira {
 namespace {
@@ -19,16 +17,10 @@ namespace {
 // The fixture data set, compiled and loaded once for the suite.
 class LexicalStageTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new testing::TempDir;
-    datac::DataSet set;
-    datac::CompileDataSet(std::string(LEXMIRA_TEST_DATA_DIR) + "/lexical", set);
-    set.Write(dir_->dir());
-    LoadTranslator(dir_->dir());
-  }
+  static void SetUpTestSuite() { data_ = new testing::LoadedDataSet(std::string(LEXMIRA_TEST_DATA_DIR) + "/lexical"); }
   static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
+    delete data_;
+    data_ = nullptr;
   }
   void SetUp() override { TargetLanguage = kBulgarian; }
 
@@ -46,10 +38,10 @@ class LexicalStageTest : public ::testing::Test {
     return f.Translation >= 0 ? WordInstance(f.Translation).text : u"";
   }
 
-  static testing::TempDir* dir_;
+  static testing::LoadedDataSet* data_;
 };
 
-testing::TempDir* LexicalStageTest::dir_ = nullptr;
+testing::LoadedDataSet* LexicalStageTest::data_ = nullptr;
 
 TEST_F(LexicalStageTest, ReadingsCarryFormCategoryDefaultsAndLetterCase) {
   const WordEntryArr houses = GetWordMeanings(u"houses");

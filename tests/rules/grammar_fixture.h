@@ -13,7 +13,7 @@
 #include "database/phrase_rules.h"
 #include "engine/phrase_rule_application.h"
 #include "engine/word_instances.h"
-#include "tests/database/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tools/datac/compiler.h"
 
 namespace lexmira::testing {

@@ -5,10 +5,8 @@
 
 #include "engine/base/encoding.h"
 #include "engine/engine_state.h"
-#include "engine/load_database.h"
 #include "engine/service.h"
-#include "tests/database/temp_dir.h"
-#include "tools/datac/compiler.h"
+#include "tests/support/loaded_data_set.h"
 
 namespace lexmira {
 namespace {
@@ -22,16 +20,10 @@ struct Case {
 // `make run` and a first user see.
 class StarterDataTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new testing::TempDir;
-    datac::DataSet set;
-    datac::CompileDataSet(LEXMIRA_STARTER_DIR, set);
-    set.Write(dir_->dir());
-    LoadTranslator(dir_->dir());
-  }
+  static void SetUpTestSuite() { data_ = new testing::LoadedDataSet(LEXMIRA_STARTER_DIR); }
   static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
+    delete data_;
+    data_ = nullptr;
   }
 
   static std::string Translate(const std::string& text, std::int32_t target) {
@@ -40,10 +32,10 @@ class StarterDataTest : public ::testing::Test {
     return WideToUtf8(TranslateText(Utf8ToWide(text)));
   }
 
-  static testing::TempDir* dir_;
+  static testing::LoadedDataSet* data_;
 };
 
-testing::TempDir* StarterDataTest::dir_ = nullptr;
+testing::LoadedDataSet* StarterDataTest::data_ = nullptr;
 
 const std::vector<Case> kEnglishSentences = {
     {"The young teacher reads a new book in the big room.",

@@ -8,11 +8,9 @@
 #include "engine/base/encoding.h"
 #include "engine/chart.h"
 #include "engine/engine_state.h"
-#include "engine/load_database.h"
 #include "engine/service.h"
 #include "engine/translation_engine.h"
-#include "tests/database/temp_dir.h"
-#include "tools/datac/compiler.h"
+#include "tests/support/loaded_data_set.h"
 
 namespace lexmira {
 namespace {
@@ -21,16 +19,10 @@ namespace {
 // once, as the program loads its data set.
 class TranslationTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new testing::TempDir;
-    datac::DataSet set;
-    datac::CompileDataSet(LEXMIRA_TEST_DATA_DIR, set);
-    set.Write(dir_->dir());
-    LoadTranslator(dir_->dir());
-  }
+  static void SetUpTestSuite() { data_ = new testing::LoadedDataSet(LEXMIRA_TEST_DATA_DIR); }
   static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
+    delete data_;
+    data_ = nullptr;
   }
 
   static std::string Translate(const std::string& text, std::int32_t target) {
@@ -47,10 +39,10 @@ class TranslationTest : public ::testing::Test {
     for (const Case& c : cases) EXPECT_EQ(Translate(c.source, target), c.translation) << c.source;
   }
 
-  static testing::TempDir* dir_;
+  static testing::LoadedDataSet* data_;
 };
 
-testing::TempDir* TranslationTest::dir_ = nullptr;
+testing::LoadedDataSet* TranslationTest::data_ = nullptr;
 
 TEST_F(TranslationTest, EnglishNounPhrasesTakeTheBulgarianArticleAndAgree) {
   ExpectTranslations({{"the house", "Къщата"},

@@ -10,7 +10,7 @@
 
 #include "database/inflexions.h"
 #include "database/word_store.h"
-#include "tests/database/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tools/datac/compile_attributes.h"
 #include "tools/datac/compile_context.h"
 #include "tools/datac/compile_words.h"

@@ -1,0 +1,30 @@
+#pragma once
+
+// A data set source compiled by the real compiler into a temporary program directory and loaded
+// as the program loads its own: the collocations, then the database, with the engine installed.
+// For suites that translate through the service; keep one per suite (SetUpTestSuite), because
+// loading replaces the stores of the process.
+
+#include <string>
+
+#include "engine/load_database.h"
+#include "tests/support/temp_dir.h"
+#include "tools/datac/compiler.h"
+
+namespace lexmira::testing {
+
+class LoadedDataSet {
+ public:
+  explicit LoadedDataSet(const std::string& sourceDir) {
+    datac::DataSet set;
+    datac::CompileDataSet(sourceDir, set);
+    set.Write(dir_.dir());
+    LoadTranslator(dir_.dir());
+  }
+  const TempDir& Dir() const { return dir_; }
+
+ private:
+  TempDir dir_;
+};
+
+}  // namespace lexmira::testing
