@@ -80,6 +80,21 @@ def tokens(text):
     return TOKEN.findall(text)
 
 
+
+# The groups in which a single-word entry of a language and kind agrees with its context.
+SINGLE_WORD_AGREEMENT = {
+    ("bg", "noun"): "number definiteness articleform",
+    ("bg", "name"): "number definiteness articleform",
+    ("bg", "adj"): "gender number definiteness articleform",
+    ("bg", "verb"): "verbform person number gender",
+    ("bg", "pron"): "gender number case pronform definiteness articleform",
+    ("en", "noun"): "number",
+    ("en", "name"): "number",
+    ("en", "adj"): "degree",
+    ("en", "verb"): "verbform person number",
+    ("en", "pron"): "case number",
+}
+
 class Build:
     def __init__(self, paths, data_dir, log=print):
         self.paths = paths
@@ -446,6 +461,12 @@ class Build:
                     item = tuple(" ".join(g) if g else "-" for g in groups)
                     name = templates.setdefault(item, "t%d" % (len(templates) + 1))
                     fields.append("template=" + name)
+            elif (lang, kind) in SINGLE_WORD_AGREEMENT:
+                # A single word takes the values of its phrase in these groups when it is
+                # generated, so that a translation inflects as the grammar asks.
+                item = (SINGLE_WORD_AGREEMENT[(lang, kind)],)
+                name = templates.setdefault(item, "t%d" % (len(templates) + 1))
+                fields.append("template=" + name)
             fields += list(extra)
             # What the entry takes in the store: its UTF-8 text, the word ids, the values as
             # numbers and the translations' ids, with their separators.
