@@ -7,7 +7,10 @@
 
 #include <string>
 
+#include "engine/base/encoding.h"
+#include "engine/engine_state.h"
 #include "engine/load_database.h"
+#include "engine/service.h"
 #include "tests/support/temp_dir.h"
 #include "tools/datac/compiler.h"
 
@@ -22,6 +25,13 @@ class LoadedDataSet {
     LoadTranslator(dir_.dir());
   }
   const TempDir& Dir() const { return dir_; }
+
+  // A text (UTF-8) translated towards target from a clean engine, as a new job starts.
+  static std::string Translate(const std::string& text, std::int32_t target) {
+    TargetLanguage = target;
+    ResetEngine();
+    return WideToUtf8(TranslateText(Utf8ToWide(text)));
+  }
 
  private:
   TempDir dir_;

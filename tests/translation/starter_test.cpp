@@ -27,9 +27,7 @@ class StarterDataTest : public ::testing::Test {
   }
 
   static std::string Translate(const std::string& text, std::int32_t target) {
-    TargetLanguage = target;
-    ResetEngine();
-    return WideToUtf8(TranslateText(Utf8ToWide(text)));
+    return testing::LoadedDataSet::Translate(text, target);
   }
 
   static testing::LoadedDataSet* data_;

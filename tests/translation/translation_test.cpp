@@ -26,9 +26,7 @@ class TranslationTest : public ::testing::Test {
   }
 
   static std::string Translate(const std::string& text, std::int32_t target) {
-    TargetLanguage = target;
-    ResetEngine();
-    return WideToUtf8(TranslateText(Utf8ToWide(text)));
+    return testing::LoadedDataSet::Translate(text, target);
   }
 
   struct Case {
