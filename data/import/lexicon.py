@@ -29,7 +29,7 @@ CLASSES = {
     "bg_verb_imperf": 6, "bg_verb_perf": 7, "bg_verb": 8, "bg_pron": 9, "bg_num": 10,
     "en_noun": 20, "en_adj": 21, "en_verb": 22, "en_pron": 23,
 }
-CONFIDENCE = {"core": 1.2, "freedict": 1.0, "bgoffice": 0.8, "apertium": 0.6, "wordnet": 0.4}
+CONFIDENCE = {"core": 1.6, "freedict": 1.0, "bgoffice": 0.8, "apertium": 0.6, "wordnet": 0.4}
 APERTIUM_POS = {"n": "noun", "adj": "adj", "vblex": "verb", "adv": "adv", "np": "name",
                 "pr": "prep", "cnjcoo": "conj", "cnjsub": "conj", "prn": "pron", "num": "numeral"}
 # The category a component of a multi-word entry is taken as when it has several.
@@ -37,6 +37,8 @@ CATEGORY_PREFERENCE = ["noun", "adj", "verb", "adv", "pron", "prep", "conj", "pa
                        "name", "det", "article", "aux", "interj", "ordinal", "abbr"]
 POS_FREQUENCY_BONUS = 0.3
 SENSE_FREQUENCY_BONUS = 0.2
+CONSENSUS_BONUS = 0.15  # per further sense or source that gives the same translation
+CONSENSUS_CAP = 3
 MAX_WORDS = 7          # the longest lexical span the engine builds
 MAX_ENTRY_TEXT = 120   # the store finds an entry by its words only within its first 128 characters
 MAX_ENDING_BYTES = 40  # an ending is kept as 80 hexadecimal digits
@@ -88,6 +90,7 @@ SINGLE_WORD_AGREEMENT = {
     ("bg", "adj"): "gender number definiteness articleform",
     ("bg", "verb"): "verbform person number gender",
     ("bg", "pron"): "gender number case pronform definiteness articleform",
+    ("bg", "det"): "gender number definiteness articleform",
     ("en", "noun"): "number",
     ("en", "name"): "number",
     ("en", "adj"): "degree",
@@ -107,6 +110,9 @@ class Build:
         self.apertium_bg = {}
         self.hunspell_bg = {}
         self.added_unknown = Counter()
+        self.core_attrs = {}       # ("en", english, pos) or ("bg", english, pos, bulgarian) -> values
+        self.core_kind = {}        # (english, pos, bulgarian) -> the translation's own category
+        self.core_bare = []        # (english, pos) of core entries that Bulgarian leaves unsaid
 
     # ---------------------------------------------------------------- reading
 
@@ -232,6 +238,10 @@ class Build:
         self.log("translations: %d" % len(out))
 
     def read_core(self):
+        """Our own entries. A category may carry the English entry's values ("pron@p1 sg"), a
+        translation its own ("вие@pl"; by default it takes the English ones) and its own category
+        ("мога:verb" for the auxiliary "can"); a lone "-" is a
+        word Bulgarian leaves unsaid (the articles), an entry without a translation."""
         path = os.path.join(self.data_dir, "lexicon", "core.tsv")
         out = []
         with open(path, encoding="utf-8") as f:
@@ -239,8 +249,19 @@ class Build:
                 if not line.strip() or line.startswith("#"):
                     continue
                 fields = line.rstrip("\n").split("\t")
-                for r, bg in enumerate(fields[2:]):
-                    out.append(dictionaries.Translation(fields[0], fields[1], 0, r, bg, "core"))
+                english = fields[0]
+                pos, _, en_values = fields[1].partition("@")
+                self.core_attrs[("en", english, pos)] = en_values.split()
+                if fields[2:] == ["-"]:
+                    self.core_bare.append((english, pos))
+                    continue
+                for r, item in enumerate(fields[2:]):
+                    bg, at, values = item.partition("@")
+                    bg, _, kind = bg.partition(":")
+                    self.core_attrs[("bg", english, pos, bg)] = values.split() if at else en_values.split()
+                    if kind:
+                        self.core_kind[(english, pos, bg)] = kind
+                    out.append(dictionaries.Translation(english, pos, 0, r, bg, "core", ""))
         return out
 
     def read_apertium_pairs(self):
@@ -426,7 +447,7 @@ class Build:
             homographs = sum(1 for c in CATEGORY_PREFERENCE if (lang, form, c) in self.words)
             return form if homographs == 1 else form + ":" + category
 
-        def entry(ref, lang, kind, text, concept, weight, pair, primary, extra=()):
+        def entry(ref, lang, kind, text, concept, weight, pair, primary, extra=(), values=()):
             nonlocal multiword
             parts = self.word_refs(lang, text, kind)
             if parts is None:
@@ -449,6 +470,11 @@ class Build:
                 attrs += [v for v in self.words[head].lexical if v in ("perf", "imperf")]
             if kind == "name":
                 attrs.append("capital_first")
+            # A hand-made word carries its lexical values (a pronoun's person and number) into
+            # its entry, where the grammar sees them.
+            if len(parts) == 1 and self.words[head].source == "hand":
+                attrs += [v for v in self.words[head].lexical if v not in attrs]
+            attrs += [v for v in values if v not in attrs]
             if attrs:
                 fields.append("attrs=" + " ".join(attrs))
             if len(parts) > 1:
@@ -483,6 +509,12 @@ class Build:
         synonym_done = set()
         synonyms_added = set()
         translated = {(e, p) for (e, p, _, _), _ in entries}
+        # How many senses and sources give a translation of a word: the translation that several
+        # dictionaries or senses agree on is the common one ("old" → "стар" over "износен").
+        support = Counter()
+        for (english, pos, source, sense), translations in entries:
+            for bulgarian, _ in translations:
+                support[(english, pos, bulgarian)] += 1
         for (english, pos, source, sense), translations in entries:
             n += 1
             concept = "s%d" % n
@@ -494,16 +526,20 @@ class Build:
             conf += SENSE_FREQUENCY_BONUS * self.sense_share(english, pos, synset)
             bg_lines = []
             for rank, (bulgarian, _) in enumerate(translations):
-                line = entry("b%d.%d" % (n, rank), "bg", pos, bulgarian, concept,
-                             max(0.05, conf - 0.1 * sense - 0.05 * rank), -0.05 * rank if rank else 0.0,
-                             rank == 0)
+                line = entry("b%d.%d" % (n, rank), "bg", self.core_kind.get((english, pos, bulgarian), pos),
+                             bulgarian, concept,
+                             max(0.05, conf - 0.1 * sense - 0.05 * rank),
+                             CONSENSUS_BONUS * min(support[(english, pos, bulgarian)] - 1, CONSENSUS_CAP) -
+                             0.05 * rank,
+                             rank == 0, values=self.core_attrs.get(("bg", english, pos, bulgarian), ()))
                 if line:
                     bg_lines.append(line)
             if not bg_lines:
                 continue
             tr = [l[1] for l in bg_lines[:4]]
             en_line = entry("e%d" % n, "en", pos, english, concept, max(0.1, conf - 0.1 * sense), 0.0, True,
-                            ["tr=" + " ".join(tr)] if len(english) <= 40 else [])
+                            ["tr=" + " ".join(tr)] if len(english) <= 40 else [],
+                            values=self.core_attrs.get(("en", english, pos), ()))
             if en_line is None:
                 continue
             cols.append(en_line)
@@ -514,6 +550,14 @@ class Build:
                 relations.append(("rel", "ancestor", concept, "wn:%s:%s" % synset, "1"))
                 if source in ("freedict", "core") and sense == 0:
                     synonym_sources.append((concept, english, pos, synset, [b for b, _ in translations]))
+
+        # The words Bulgarian leaves unsaid: English entries without a meaning, which the grammar
+        # reads (the article makes its noun phrase definite) and never translates on their own.
+        for k, (english, pos) in enumerate(self.core_bare):
+            line = entry("x%d" % (k + 1), "en", pos, english, "-", CONFIDENCE["core"], 0.0, False,
+                         values=self.core_attrs.get(("en", english, pos), ()))
+            if line:
+                cols.append(line)
 
         # Synonyms: a single-word member of a sense's WordNet synset that has no translation of its
         # own takes the sense's translations, with the lowest confidence.
