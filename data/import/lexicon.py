@@ -34,7 +34,7 @@ APERTIUM_POS = {"n": "noun", "adj": "adj", "vblex": "verb", "adv": "adv", "np": 
                 "pr": "prep", "cnjcoo": "conj", "cnjsub": "conj", "prn": "pron", "num": "numeral"}
 # The category a component of a multi-word entry is taken as when it has several.
 CATEGORY_PREFERENCE = ["noun", "adj", "verb", "adv", "pron", "prep", "conj", "particle", "numeral",
-                       "name", "det", "article", "aux", "interj", "ordinal", "abbr"]
+                       "name", "det", "article", "aux", "interj", "ordinal", "abbr", "punct"]
 POS_FREQUENCY_BONUS = 0.3
 SENSE_FREQUENCY_BONUS = 0.2
 CONSENSUS_BONUS = 0.15  # per further sense or source that gives the same translation
@@ -42,10 +42,12 @@ CONSENSUS_CAP = 3
 MAX_WORDS = 7          # the longest lexical span the engine builds
 MAX_ENTRY_TEXT = 120   # the store finds an entry by its words only within its first 128 characters
 MAX_ENDING_BYTES = 40  # an ending is kept as 80 hexadecimal digits
-TOKEN = re.compile(r"[a-zàáâãäçèéêëìíîïñòóôõöùúûüßığşēа-я]+|-")
+# The tokenizer cuts "don't" into "don", "'" and "t", so the apostrophe is a word of its own in
+# the entries of contractions ("don ' t").
+TOKEN = re.compile(r"[a-zàáâãäçèéêëìíîïñòóôõöùúûüßığşēа-я]+|-|'")
 # The Latin letters the tokenizer reads as letters ("apéritif", "akçe").
 _LATIN = "a-zàáâãäçèéêëìíîïñòóôõöùúûüßığşē"
-ENGLISH_TEXT = re.compile(r"^[%s]+(?:[ -][%s]+)*$" % (_LATIN, _LATIN))
+ENGLISH_TEXT = re.compile(r"^(?:[%s]+|')(?:[ -](?:[%s]+|'))*$" % (_LATIN, _LATIN))
 BULGARIAN_TEXT = re.compile(r"^[а-я]+(?:[ -][а-я]+)*$")
 FIRST_WORD_ID = 1
 
