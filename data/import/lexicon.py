@@ -12,6 +12,7 @@ computer terms, and the Apertium dictionaries joined through Macedonian, in fall
 """
 
 import gzip
+import math
 import os
 import re
 from collections import Counter, defaultdict, namedtuple
@@ -39,6 +40,8 @@ POS_FREQUENCY_BONUS = 0.3
 SENSE_FREQUENCY_BONUS = 0.2
 CONSENSUS_BONUS = 0.15  # per further sense or source that gives the same translation
 CONSENSUS_CAP = 3
+FREQUENCY_BONUS = 0.12  # per tenfold of an English word's WordNet count, for Bulgarian sources
+FREQUENCY_CAP = 0.4
 MAX_WORDS = 7          # the longest lexical span the engine builds
 MAX_ENTRY_TEXT = 120   # the store finds an entry by its words only within its first 128 characters
 MAX_ENDING_BYTES = 40  # an ending is kept as 80 hexadecimal digits
@@ -115,6 +118,8 @@ class Build:
         self.core_attrs = {}       # ("en", english, pos) or ("bg", english, pos, bulgarian) -> values
         self.core_kind = {}        # (english, pos, bulgarian) -> the translation's own category
         self.core_bare = []        # (english, pos) of core entries that Bulgarian leaves unsaid
+        self.core_bg_bare = []     # (bulgarian, pos, values) of those that English leaves unsaid
+        self.core_one_way = set()  # (english, pos) of entries translated into Bulgarian only
 
     # ---------------------------------------------------------------- reading
 
@@ -242,8 +247,10 @@ class Build:
     def read_core(self):
         """Our own entries. A category may carry the English entry's values ("pron@p1 sg"), a
         translation its own ("вие@pl"; by default it takes the English ones) and its own category
-        ("мога:verb" for the auxiliary "can"); a lone "-" is a
-        word Bulgarian leaves unsaid (the articles), an entry without a translation."""
+        ("мога:verb" for the auxiliary "can"). A lone "-" in place of the translations is an
+        English word that Bulgarian leaves unsaid (the articles); "-" in place of the English, a
+        Bulgarian one that English leaves unsaid (the question particle "ли"). A headword written
+        ">don ' t" translates one way only: its Bulgarian lines are never read as its source."""
         path = os.path.join(self.data_dir, "lexicon", "core.tsv")
         out = []
         with open(path, encoding="utf-8") as f:
@@ -252,7 +259,15 @@ class Build:
                     continue
                 fields = line.rstrip("\n").split("\t")
                 english = fields[0]
+                one_way = english.startswith(">")
+                english = english.lstrip(">")
                 pos, _, en_values = fields[1].partition("@")
+                if one_way:
+                    self.core_one_way.add((english, pos))
+                if english == "-":
+                    for item in fields[2:]:
+                        self.core_bg_bare.append((item, pos, en_values.split()))
+                    continue
                 self.core_attrs[("en", english, pos)] = en_values.split()
                 if fields[2:] == ["-"]:
                     self.core_bare.append((english, pos))
@@ -528,9 +543,13 @@ class Build:
             conf += SENSE_FREQUENCY_BONUS * self.sense_share(english, pos, synset)
             bg_lines = []
             for rank, (bulgarian, _) in enumerate(translations):
+                # Read as the source, a Bulgarian line is worth more the commoner its English
+                # headword is in WordNet's corpus ("виждам" is "see" before "behold").
+                weight = conf - 0.1 * sense - 0.05 * rank + self.english_frequency(english, pos)
+                if (english, pos) in self.core_one_way:
+                    weight = 0.0
                 line = entry("b%d.%d" % (n, rank), "bg", self.core_kind.get((english, pos, bulgarian), pos),
-                             bulgarian, concept,
-                             max(0.05, conf - 0.1 * sense - 0.05 * rank),
+                             bulgarian, concept, max(0.05, weight),
                              CONSENSUS_BONUS * min(support[(english, pos, bulgarian)] - 1, CONSENSUS_CAP) -
                              0.05 * rank,
                              rank == 0, values=self.core_attrs.get(("bg", english, pos, bulgarian), ()))
@@ -558,6 +577,11 @@ class Build:
         for k, (english, pos) in enumerate(self.core_bare):
             line = entry("x%d" % (k + 1), "en", pos, english, "-", CONFIDENCE["core"], 0.0, False,
                          values=self.core_attrs.get(("en", english, pos), ()))
+            if line:
+                cols.append(line)
+        for k, (bulgarian, pos, values) in enumerate(self.core_bg_bare):
+            line = entry("y%d" % (k + 1), "bg", pos, bulgarian, "-", CONFIDENCE["core"], 0.0, False,
+                         values=values)
             if line:
                 cols.append(line)
 
@@ -632,6 +656,14 @@ class Build:
             "words_added_for_entries_bg": self.added_unknown["bg"],
             "words_added_for_entries_en": self.added_unknown["en"],
         })
+
+    def english_frequency(self, english, pos):
+        """FREQUENCY_BONUS per tenfold of the word's WordNet tag count in this part of speech (of
+        all its parts of speech for the others), at most FREQUENCY_CAP."""
+        count = self.wn_counts.get((english, pos), 0)
+        if pos not in ("noun", "verb", "adj", "adv"):
+            count = sum(self.wn_counts.get((english, p), 0) for p in ("noun", "verb", "adj", "adv"))
+        return min(FREQUENCY_CAP, FREQUENCY_BONUS * math.log10(1 + count))
 
     def pos_share(self, english, pos):
         counts = {p: self.wn_counts.get((english, p), 0) for p in ("noun", "verb", "adj", "adv")}
