@@ -528,10 +528,14 @@ class Build:
         translated = {(e, p) for (e, p, _, _), _ in entries}
         # How many senses and sources give a translation of a word: the translation that several
         # dictionaries or senses agree on is the common one ("old" → "стар" over "износен").
-        support = Counter()
-        for (english, pos, source, sense), translations in entries:
-            for bulgarian, _ in translations:
-                support[(english, pos, bulgarian)] += 1
+        # Apertium's dictionaries put the usual translation first, so their first one counts twice.
+        givers = defaultdict(set)
+        for t in self.translations:
+            key = (t.english.strip().lower(), t.pos, t.bulgarian.strip().lower())
+            givers[key].add((t.source, t.sense))
+            if t.source == "apertium" and t.rank == 0:
+                givers[key].add(("apertium-first", 0))
+        support = Counter({key: len(v) for key, v in givers.items()})
         for (english, pos, source, sense), translations in entries:
             n += 1
             concept = "s%d" % n
