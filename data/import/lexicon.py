@@ -535,16 +535,26 @@ class Build:
             givers[key].add((t.source, t.sense))
             if t.source == "apertium" and t.rank == 0:
                 givers[key].add(("apertium-first", 0))
-        support = Counter({key: len(v) for key, v in givers.items()})
+        support = Counter({key: min(len(v) - 1, CONSENSUS_CAP) for key, v in givers.items()})
+        # Counted against the best-supported translation of the same word and part of speech, so
+        # that the bonus orders translations and never makes one part of speech outweigh another.
+        best_support = Counter()
+        for (english, pos, _), n in support.items():
+            best_support[(english, pos)] = max(best_support[(english, pos)], n)
         for (english, pos, source, sense), translations in entries:
             n += 1
             concept = "s%d" % n
             # Of the parts of speech of a word, the one WordNet's corpus meets most often counts
             # most ("house" the noun before "house" the verb).
-            conf = CONFIDENCE[source] + POS_FREQUENCY_BONUS * self.pos_share(english, pos)
+            # Our own entries are weighed by hand: the same weight for every reading of a word,
+            # so that the grammar decides between "be" the verb and "be" the auxiliary.
+            conf = CONFIDENCE[source]
+            if source != "core":
+                conf += POS_FREQUENCY_BONUS * self.pos_share(english, pos)
             # Within a part of speech, the sense whose WordNet synset the corpus meets most.
             synset = self.map_sense(english, pos, translations[0][1])
-            conf += SENSE_FREQUENCY_BONUS * self.sense_share(english, pos, synset)
+            if source != "core":
+                conf += SENSE_FREQUENCY_BONUS * self.sense_share(english, pos, synset)
             bg_lines = []
             for rank, (bulgarian, _) in enumerate(translations):
                 # Read as the source, a Bulgarian line is worth more the commoner its English
@@ -554,8 +564,8 @@ class Build:
                     weight = 0.0
                 line = entry("b%d.%d" % (n, rank), "bg", self.core_kind.get((english, pos, bulgarian), pos),
                              bulgarian, concept, max(0.05, weight),
-                             CONSENSUS_BONUS * min(support[(english, pos, bulgarian)] - 1, CONSENSUS_CAP) -
-                             0.05 * rank,
+                             CONSENSUS_BONUS * (support[(english, pos, bulgarian)] -
+                                                best_support[(english, pos)]) - 0.05 * rank,
                              rank == 0, values=self.core_attrs.get(("bg", english, pos, bulgarian), ()))
                 if line:
                     bg_lines.append(line)
