@@ -555,6 +555,16 @@ class Build:
             synset = self.map_sense(english, pos, translations[0][1])
             if source != "core":
                 conf += SENSE_FREQUENCY_BONUS * self.sense_share(english, pos, synset)
+            # The translations of a sense in the order of their support, the dictionary's order
+            # among equals; our own list keeps its order. A noun, adjective or verb that the
+            # Bulgarian morphology does not know cannot take an article or an ending, and comes
+            # after those it knows.
+            if source != "core":
+                def order(item):
+                    bulgarian = item[1][0]
+                    unknown = pos in ("noun", "adj", "verb") and not self.inflects("bg", bulgarian, pos)
+                    return (unknown, -support[(english, pos, bulgarian)], item[0])
+                translations = [t for _, t in sorted(enumerate(translations), key=order)]
             bg_lines = []
             for rank, (bulgarian, _) in enumerate(translations):
                 # Read as the source, a Bulgarian line is worth more the commoner its English
@@ -670,6 +680,13 @@ class Build:
             "words_added_for_entries_bg": self.added_unknown["bg"],
             "words_added_for_entries_en": self.added_unknown["en"],
         })
+
+    def inflects(self, lang, text, pos):
+        """Whether a one-word text is a word of that category with forms of its own."""
+        if " " in text or "-" in text:
+            return True
+        w = self.words.get((lang, text, pos))
+        return bool(w and w.forms)
 
     def english_frequency(self, english, pos):
         """FREQUENCY_BONUS per tenfold of the word's WordNet tag count in this part of speech (of
