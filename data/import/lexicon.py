@@ -74,6 +74,19 @@ def word_class(lang, pos, lexical):
     return "-"
 
 
+def with_full_article(forms):
+    """Only a masculine singular has a full article of its own ("столът" beside "стола"); every
+    other article form serves as the full one too, so that a subject asks for "full_art" alike."""
+    tags = {k for _, k in forms}
+    extra = []
+    for f, k in forms:
+        if "art" in k and "full_art" not in k:
+            full = k + ("full_art",)
+            if not any(set(full) <= set(t) for t in tags):
+                extra.append((f, full))
+    return forms + extra
+
+
 def common_prefix(words):
     first = min(words)
     last = max(words)
@@ -747,6 +760,8 @@ class Build:
             w = self.words[key]
             lang = w.lang
             forms = [(f, k) for f, k in w.forms if k]
+            if lang == "bg":
+                forms = with_full_article(forms)
             klass = w.klass
             group = "-"
             if forms and w.klass != "-":
