@@ -582,7 +582,9 @@ class Build:
             for rank, (bulgarian, _) in enumerate(translations):
                 # Read as the source, a Bulgarian line is worth more the commoner its English
                 # headword is in WordNet's corpus ("виждам" is "see" before "behold").
-                weight = conf - 0.1 * sense - 0.05 * rank + self.english_frequency(english, pos)
+                weight = conf - 0.1 * sense - 0.05 * rank
+                if source != "core":
+                    weight += self.english_frequency(english, pos)
                 if (english, pos) in self.core_one_way:
                     weight = 0.0
                 line = entry("b%d.%d" % (n, rank), "bg", self.core_kind.get((english, pos, bulgarian), pos),

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "engine/base/encoding.h"
+#include "engine/engine_state.h"
+#include "engine/load_database.h"
+#include "engine/service.h"
+
+namespace lexmira {
+namespace {
+
+struct Case {
+  const char* source;
+  const char* translation;
+};
+
+// The full data set as the build installs it. Each table is one construction; a sentence that
+// stops coming out right means a rule, a weight or a function word slid back.
+class GrammarTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    try {
+      LoadTranslator(std::string(LEXMIRA_BIN_DIR) + "/");
+    } catch (const std::exception& e) {
+      loadError_ = e.what();
+    }
+  }
+
+  static void Expect(const std::vector<Case>& cases, std::int32_t target) {
+    ASSERT_TRUE(loadError_.empty()) << loadError_;
+    for (const Case& c : cases) {
+      TargetLanguage = target;
+      ResetEngine();
+      EXPECT_EQ(WideToUtf8(TranslateText(Utf8ToWide(c.source))), c.translation) << c.source;
+    }
+  }
+
+  static std::string loadError_;
+};
+
+std::string GrammarTest::loadError_;
+
+TEST_F(GrammarTest, EnglishNounPhrasesTakeTheArticleOnTheirFirstWord) {
+  Expect({{"The old house is big.", "Старата къща е голяма."},
+          // the full article on a masculine subject, the short one on an object
+          {"The old man is here.", "Старият човек е тук."},
+          {"I see the old house.", "Виждам старата къща."},
+          {"We live in a small town.", "Живеем в малък град."}},
+         kBulgarian);
+}
+
+TEST_F(GrammarTest, EnglishDeterminersAgreeWithTheirNoun) {
+  Expect({{"Our house is small.", "Нашата къща е малка."},
+          {"This book is new.", "Тази книга е нова."},
+          {"These houses are old.", "Тези къщи са стари."},
+          {"She reads every book.", "Чете всяка книга."},
+          // the count form of a masculine noun after a numeral
+          {"I have two brothers.", "Имам два братя."}},
+         kBulgarian);
+}
+
+TEST_F(GrammarTest, EnglishOfAndPossessiveSBecomeNa) {
+  Expect({{"The roof of the house is red.", "Покривът на къщата е червен."},
+          {"The girl's mother is a doctor.", "Майката на момичето е доктор."}},
+         kBulgarian);
+}
+
+TEST_F(GrammarTest, EnglishPronounsDropAsSubjectsAndBecomeClitics) {
+  Expect({{"He reads books.", "Чете книги."},
+          {"I see him.", "Виждам го."},
+          {"She does not see us.", "Не ни вижда."},
+          // a clause does not open with a form of "съм"
+          {"I am happy.", "Аз съм доволен."},
+          {"He has written a letter.", "Той е писал буква."}},
+         kBulgarian);
+}
+
+TEST_F(GrammarTest, EnglishAuxiliariesAndNegation) {
+  Expect({{"We will come tomorrow.", "Ще идваме утре."},
+          {"They will not come.", "Няма да идват."},
+          {"I can swim.", "Мога да плувам."},
+          {"You must sleep.", "Трябва да спите."},
+          {"I want to sleep.", "Искам да спя."},
+          {"They are reading.", "Четат."},
+          {"I was at home.", "Аз бях в дом."},
+          {"The houses were big.", "Къщите бяха големи."}},
+         kBulgarian);
+}
+
+TEST_F(GrammarTest, EnglishContractions) {
+  Expect({{"I don't know.", "Не зная."}, {"She can't swim.", "Не може да плува."}},
+         kBulgarian);
+}
+
+TEST_F(GrammarTest, EnglishQuestionsTakeLi) {
+  Expect({{"Do you like tea?", "Харесвате ли чай?"},
+          {"Where do you live?", "Къде живеете?"},
+          {"Is she a teacher?", "Учителка ли е?"},
+          {"There is a dog in the garden.", "Има куче в градината."},
+          {"Cats and dogs sleep.", "Котки и кучета спят."}},
+         kBulgarian);
+}
+
+TEST_F(GrammarTest, BulgarianDefinitenessBecomesTheAndA) {
+  Expect({{"Котката спи.", "The cat sleeps."},
+          {"Виждам голямата къща.", "I see the large house."},
+          {"Вратата на къщата е червена.", "The door of the house is red."},
+          {"Тази книга е нова.", "This book is new."},
+          {"Котките и кучетата спят.", "The cats and the dogs sleep."}},
+         kEnglish);
+}
+
+TEST_F(GrammarTest, BulgarianVerbsGetTheirSubjectPronounAndTense) {
+  Expect({{"Не харесвам студен чай.", "I do not like cold tea."},
+          {"Искам да спя.", "I want to sleep."},
+          {"Ще дойдем утре.", "We will come tomorrow."},
+          {"Той е написал писмо.", "He has written a letter."},
+          {"Виждам го.", "I see him."},
+          {"Мога да плувам.", "I can swim."}},
+         kEnglish);
+}
+
+TEST_F(GrammarTest, BulgarianQuestionsAndIma) {
+  Expect({{"Той чете ли?", "Does he read?"},
+          {"Четеш ли книги?", "Do you read books?"},
+          {"Можеш ли да ми помогнеш?", "Can you help me?"},
+          {"Има котка.", "There is a cat."}},
+         kEnglish);
+}
+
+}  // namespace
+}  // namespace lexmira
