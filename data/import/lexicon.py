@@ -87,6 +87,17 @@ def with_full_article(forms):
     return forms + extra
 
 
+def with_plural_of_every_gender(forms):
+    """A Bulgarian plural has one form for all genders ("моите", "старите"). The inflexion that
+    fits most of the values asked wins, and a phrase asks for its noun's gender too, so a plural
+    form is also given under each gender: "моите" is "fem.pl.art" as well as "pl.art"."""
+    extra = []
+    for f, k in forms:
+        if "pl" in k and not {"masc", "fem", "neut"} & set(k):
+            extra += [(f, (g,) + k) for g in ("masc", "fem", "neut")]
+    return forms + extra
+
+
 def common_prefix(words):
     first = min(words)
     last = max(words)
@@ -764,6 +775,8 @@ class Build:
             forms = [(f, k) for f, k in w.forms if k]
             if lang == "bg":
                 forms = with_full_article(forms)
+                if w.category in ("adj", "pron", "det", "numeral", "ordinal", "verb"):
+                    forms = with_plural_of_every_gender(forms)
             klass = w.klass
             group = "-"
             if forms and w.klass != "-":
