@@ -98,6 +98,20 @@ def with_plural_of_every_gender(forms):
     return forms + extra
 
 
+def with_masculine_default(forms):
+    """Where a phrase names no gender ("I have seen" → "виждал съм"), Bulgarian uses the
+    masculine: a masculine form is also given without its gender."""
+    tags = {k for _, k in forms}
+    extra = []
+    for f, k in forms:
+        if "masc" in k:
+            plain = tuple(v for v in k if v != "masc")
+            if plain and plain not in tags:
+                tags.add(plain)
+                extra.append((f, plain))
+    return forms + extra
+
+
 def common_prefix(words):
     first = min(words)
     last = max(words)
@@ -776,7 +790,7 @@ class Build:
             if lang == "bg":
                 forms = with_full_article(forms)
                 if w.category in ("adj", "pron", "det", "numeral", "ordinal", "verb"):
-                    forms = with_plural_of_every_gender(forms)
+                    forms = with_masculine_default(with_plural_of_every_gender(forms))
             klass = w.klass
             group = "-"
             if forms and w.klass != "-":
