@@ -22,6 +22,7 @@ import bg_morph
 import dictionaries
 import en_morph
 import hunspell
+import names
 
 # Word classes: the key of the inflexion details and of the category defaults in attributes.tsv.
 CLASSES = {
@@ -30,7 +31,8 @@ CLASSES = {
     "bg_verb_imperf": 6, "bg_verb_perf": 7, "bg_verb": 8, "bg_pron": 9, "bg_num": 10,
     "en_noun": 20, "en_adj": 21, "en_verb": 22, "en_pron": 23,
 }
-CONFIDENCE = {"core": 1.6, "freedict": 1.0, "bgoffice": 0.8, "apertium": 0.6, "wordnet": 0.4}
+CONFIDENCE = {"core": 1.6, "names": 1.6, "freedict": 1.0, "bgoffice": 0.8, "apertium": 0.6,
+              "wordnet": 0.4}
 APERTIUM_POS = {"n": "noun", "adj": "adj", "vblex": "verb", "adv": "adv", "np": "name",
                 "pr": "prep", "cnjcoo": "conj", "cnjsub": "conj", "prn": "pron", "num": "numeral"}
 # The category a component of a multi-word entry is taken as when it has several.
@@ -129,13 +131,13 @@ def tokens(text):
 # The groups in which a single-word entry of a language and kind agrees with its context.
 SINGLE_WORD_AGREEMENT = {
     ("bg", "noun"): "number definiteness articleform",
-    ("bg", "name"): "number definiteness articleform",
+    ("bg", "name"): "number definiteness articleform lettercase",
     ("bg", "adj"): "gender number definiteness articleform",
     ("bg", "verb"): "verbform person number gender",
     ("bg", "pron"): "gender number case pronform definiteness articleform",
     ("bg", "det"): "gender number definiteness articleform",
     ("en", "noun"): "number",
-    ("en", "name"): "number",
+    ("en", "name"): "number lettercase",
     ("en", "adj"): "degree",
     ("en", "verb"): "verbform person number",
     ("en", "pron"): "case number",
@@ -167,6 +169,7 @@ class Build:
         self.read_hand_paradigms()
         self.read_translations()
         self.read_wordnet()
+        self.read_names()
         self.index_forms()
 
     def _dump(self, key):
@@ -281,6 +284,20 @@ class Build:
         out += self.read_apertium_pairs()
         self.translations = out
         self.log("translations: %d" % len(out))
+
+    def read_names(self):
+        """Names of people and places the dictionaries lack, spelt in Bulgarian letters."""
+        have = {t.english.strip().lower() for t in self.translations if t.pos == "name"}
+
+        def common(word):
+            return word in have or sum(self.wn_counts.get((word, p), 0)
+                                       for p in ("noun", "verb", "adj", "adv")) >= names.COMMON_COUNT
+
+        with open(self.paths.wamerican, encoding="utf-8", errors="replace") as f:
+            found = names.read_names(f.read(), common)
+        for english, bulgarian in found:
+            self.translations.append(dictionaries.Translation(english, "name", 0, 0, bulgarian, "names", ""))
+        self.log("names: %d" % len(found))
 
     def read_core(self):
         """Our own entries. A category may carry the English entry's values ("pron@p1 sg"), a

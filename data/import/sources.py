@@ -17,6 +17,7 @@ FILES = {
     "apertium_mkd_eng_bil": ("apertium-mkd-eng", "usr/share/apertium/apertium-mkd-eng/mkd-eng.autobil.bin"),
     "wordnet": ("wordnet-base", "usr/share/wordnet"),
     "mythes": ("mythes-bg", "usr/share/mythes/th_bg_BG_v2.dat"),
+    "wamerican": ("wamerican", "usr/share/dict/american-english"),
 }
 
 

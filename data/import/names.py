@@ -1,0 +1,71 @@
+"""English proper names from the Debian word list (wamerican), each with its Bulgarian spelling.
+
+The word list marks proper names by their capital. A name whose lower-case form is a common
+English word ("Will", "Mark") is left to the dictionaries: only a word that WordNet's corpus
+meets fewer than COMMON_COUNT times becomes a name. The Bulgarian spelling follows the English
+letters by the usual correspondences ("Tom" → "том", "John" → "джон", "Sharon" → "шарон"); the
+dictionaries' own names ("Paris" → "париж") come first."""
+
+import re
+
+COMMON_COUNT = 3
+NAME = re.compile(r"^[A-Z][a-z]{1,14}$")
+
+# Longest spellings first: "sch" before "sh" before "s".
+_SPELLINGS = [
+    ("sch", "ш"), ("tch", "ч"), ("ough", "оу"),
+    ("sh", "ш"), ("ch", "ч"), ("zh", "ж"), ("th", "т"), ("ph", "ф"), ("ck", "к"), ("qu", "кв"),
+    ("kh", "х"), ("ts", "ц"), ("oo", "у"), ("ee", "и"), ("ea", "и"), ("ay", "ей"), ("ey", "ей"),
+    ("oh", "о"), ("aw", "о"), ("ew", "ю"), ("ie", "и"), ("ai", "ей"),
+    ("a", "а"), ("b", "б"), ("c", "к"), ("d", "д"), ("e", "е"), ("f", "ф"), ("g", "г"), ("h", "х"),
+    ("i", "и"), ("j", "дж"), ("k", "к"), ("l", "л"), ("m", "м"), ("n", "н"), ("o", "о"), ("p", "п"),
+    ("q", "к"), ("r", "р"), ("s", "с"), ("t", "т"), ("u", "у"), ("v", "в"), ("w", "у"), ("x", "кс"),
+    ("y", "и"), ("z", "з"),
+]
+_VOWELS = set("aeiouy")
+
+
+def bulgarian_spelling(name):
+    """The Bulgarian letters of an English name, in lower case."""
+    word = name.lower()
+    out = []
+    i = 0
+    while i < len(word):
+        rest = word[i:]
+        # "c" before e, i, y is "с"; "y" before a vowel is "й"; a final "e" after a consonant is
+        # silent; a doubled letter is written once.
+        if rest[0] == "c" and len(rest) > 1 and rest[1] in "eiy":
+            out.append("с")
+            i += 1
+            continue
+        if rest[0] == "y" and len(rest) > 1 and rest[1] in _VOWELS:
+            out.append("й")
+            i += 1
+            continue
+        if rest == "e" and i > 1 and word[i - 1] not in _VOWELS:
+            break
+        if i > 0 and rest[0] == word[i - 1] and rest[0] not in _VOWELS:
+            i += 1
+            continue
+        for latin, cyrillic in _SPELLINGS:
+            if rest.startswith(latin):
+                out.append(cyrillic)
+                i += len(latin)
+                break
+        else:
+            i += 1
+    return "".join(out)
+
+
+def read_names(text, common):
+    """(name, Bulgarian spelling) of the word list's names; common(lower-case word) says whether
+    a word is too common to be read as a name."""
+    out = []
+    for line in text.splitlines():
+        word = line.strip()
+        if not NAME.match(word) or common(word.lower()):
+            continue
+        spelling = bulgarian_spelling(word)
+        if spelling:
+            out.append((word, spelling))
+    return out
