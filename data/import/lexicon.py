@@ -44,6 +44,7 @@ CONSENSUS_BONUS = 0.15  # per further sense or source that gives the same transl
 CONSENSUS_CAP = 3
 FREQUENCY_BONUS = 0.12  # per tenfold of an English word's WordNet count, for Bulgarian sources
 FREQUENCY_CAP = 0.4
+NAME_READ_BACK = 0.9
 MAX_WORDS = 7          # the longest lexical span the engine builds
 MAX_ENTRY_TEXT = 120   # the store finds an entry by its words only within its first 128 characters
 MAX_ENDING_BYTES = 40  # an ending is kept as 80 hexadecimal digits
@@ -287,7 +288,9 @@ class Build:
 
     def read_names(self):
         """Names of people and places the dictionaries lack, spelt in Bulgarian letters."""
-        have = {t.english.strip().lower() for t in self.translations if t.pos == "name"}
+        have = {t.english.strip().lower() for t in self.translations
+                if t.pos == "name" or t.source == "core"}
+        have |= {form for (lang, form, _), w in self.words.items() if lang == "en" and w.source == "hand"}
 
         def common(word):
             return word in have or sum(self.wn_counts.get((word, p), 0)
@@ -629,6 +632,11 @@ class Build:
                     weight += self.english_frequency(english, pos)
                 if (english, pos) in self.core_one_way:
                     weight = 0.0
+                # A spelling we made up for an English name reads back only where nothing else
+                # does, where the grammar sees a capital, and never where it is a Bulgarian word
+                # ("нова" is not the name "Nova").
+                if source == "names":
+                    weight = 0.0 if self.forms_of["bg"].get(bulgarian) else NAME_READ_BACK
                 line = entry("b%d.%d" % (n, rank), "bg", self.core_kind.get((english, pos, bulgarian), pos),
                              bulgarian, concept, max(0.05, weight),
                              CONSENSUS_BONUS * (support[(english, pos, bulgarian)] -
