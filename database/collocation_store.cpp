@@ -28,6 +28,16 @@ void SplitBase(const std::string& base, std::string& root, std::string& rest) {
 }
 
 bool ParseWordId(std::string_view text, std::int32_t& id) {
+  // Keys are written as plain decimal ids; up to nine digits cannot overflow, and anything else
+  // takes the general reading below.
+  constexpr std::size_t kPlainDigits = 9;
+  if (!text.empty() && text.size() <= kPlainDigits &&
+      std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    std::int32_t value = 0;
+    for (char c : text) value = value * 10 + (c - '0');
+    id = value;
+    return true;
+  }
   try {
     const WordArray one = ParseIntegerList(text);
     if (one.size() != 1) return false;
@@ -92,13 +102,48 @@ void CollocationStore::Load(const std::string& base) {
     byId_ = std::move(byId);
     byGlid_ = std::move(byGlid);
     byWords_ = std::move(byWords);
+    {
+      std::lock_guard lock(recordsLock_);
+      records_.clear();
+      records_.resize(headers_.size());
+    }
+    {
+      std::lock_guard lock(locatedLock_);
+      located_.clear();
+    }
+    locateIds_ = IdSpans(kEntryLocateLength);
+    deliverIds_ = IdSpans(kEntryReadLength);
   } catch (...) {
     RethrowWithPrefix("LoadCollocations:");
   }
 }
 
+std::vector<CollocationStore::TextSpan> CollocationStore::IdSpans(std::size_t limit) const {
+  std::vector<TextSpan> spans(headers_.size());
+  for (std::int32_t k = 0; k < HeaderCount(); ++k) {
+    const std::string_view ids = EntryWordIds(Entry(k, limit));
+    if (ids.empty()) continue;
+    spans[static_cast<std::size_t>(k)] = {static_cast<std::uint32_t>(ids.data() - texts_.data()),
+                                          static_cast<std::uint32_t>(ids.size())};
+  }
+  return spans;
+}
+
 void CollocationStore::LoadTemplates(const std::string& programDir) {
   templates_ = ReadRecords<CollocationTemplate>(ReadPlainFile(programDir, "DATA/COLTEMPS.DAT"));
+  templateGroups_.assign(templates_.size(), {});
+  for (std::size_t t = 0; t < templates_.size(); ++t) {
+    if (templates_[t].active == 0) continue;
+    for (std::size_t i = 0; i < CollocationTemplate::kWords; ++i) {
+      try {
+        for (std::int32_t g : ParseIntegerList(templates_[t].agreement[i])) {
+          templateGroups_[t][i].push_back(static_cast<std::uint16_t>(g));
+        }
+      } catch (const Error&) {
+        templateGroups_[t][i].clear();  // a damaged list adds nothing
+      }
+    }
+  }
 }
 
 std::string_view CollocationStore::Entry(std::int32_t k, std::size_t limit) const {
@@ -123,6 +168,26 @@ std::int32_t CollocationStore::FindHeader(std::int32_t id) const {
 }
 
 void CollocationStore::Read(std::int32_t k, Collocation& record) const {
+  if (!ValidHeader(k)) return;
+  const std::int32_t poolTag = record.poolTag;
+  const std::int32_t semObject = record.semObject;
+  record = Record(k);
+  record.poolTag = poolTag;
+  record.semObject = semObject;
+}
+
+const Collocation& CollocationStore::Record(std::int32_t k) const {
+  std::lock_guard lock(recordsLock_);
+  std::unique_ptr<const Collocation>& slot = records_.at(static_cast<std::size_t>(k));
+  if (!slot) {
+    auto parsed = std::make_unique<Collocation>();
+    Parse(k, *parsed);
+    slot = std::move(parsed);
+  }
+  return *slot;
+}
+
+void CollocationStore::Parse(std::int32_t k, Collocation& record) const {
   if (!ValidHeader(k)) return;
   const CollocationHeader& h = headers_[static_cast<std::size_t>(k)];
   record.id = h.id;
@@ -167,6 +232,16 @@ void CollocationStore::Read(std::int32_t k, Collocation& record) const {
 
 std::int32_t CollocationStore::LocateByWords(std::string_view key) const {
   if (key.empty() || key == ";" || byWords_.size() != kCollocationSlots) return -1;
+  constexpr std::size_t kLocatedLimit = 1 << 16;
+  std::lock_guard lock(locatedLock_);
+  if (const auto it = located_.find(key); it != located_.end()) return it->second;
+  if (located_.size() >= kLocatedLimit) located_.clear();
+  const std::int32_t slot = LocateInTable(key);
+  located_.emplace(key, slot);
+  return slot;
+}
+
+std::int32_t CollocationStore::LocateInTable(std::string_view key) const {
   const std::size_t semicolon = key.find(';');
   std::int32_t first = 0;
   if (!ParseWordId(key.substr(0, semicolon), first) || first < 0) return -1;
@@ -174,7 +249,7 @@ std::int32_t CollocationStore::LocateByWords(std::string_view key) const {
   for (std::size_t step = 0; step < byWords_.size(); ++step, s = (s + 1) & kCollocationSlotMask) {
     const std::int32_t k = byWords_[s];
     if (k < 0) return -1;
-    if (EntryWordIds(Entry(k, kEntryLocateLength)).find(key) != std::string_view::npos) {
+    if (LocateIds(k).find(key) != std::string_view::npos) {
       return static_cast<std::int32_t>(s);
     }
   }
@@ -183,20 +258,14 @@ std::int32_t CollocationStore::LocateByWords(std::string_view key) const {
 
 void CollocationStore::ApplyTemplate(Collocation& record, std::int32_t t) const {
   if (t < 0 || t >= TemplateCount()) return;
-  const CollocationTemplate& tmpl = templates_[static_cast<std::size_t>(t)];
-  if (tmpl.active == 0) return;
+  if (templates_[static_cast<std::size_t>(t)].active == 0) return;
+  const auto& lists = templateGroups_[static_cast<std::size_t>(t)];
   const std::size_t words = std::min(record.wordIds.size(), CollocationTemplate::kWords);
   for (std::size_t i = 0; i < words; ++i) {
-    WordArray groups;
-    try {
-      groups = ParseIntegerList(tmpl.agreement[i]);
-    } catch (const Error&) {
-      continue;  // a damaged list adds nothing
-    }
+    const WordArray& groups = lists[i];
     if (groups.empty()) continue;
     if (record.agreementTypes.size() <= i) record.agreementTypes.resize(i + 1);
-    for (std::int32_t g : groups)
-      AddUnique(record.agreementTypes[i], static_cast<std::uint16_t>(g));
+    for (std::int32_t g : groups) AddUnique(record.agreementTypes[i], g);
   }
 }
 

@@ -2,14 +2,19 @@
 
 // The collocation store: every dictionary entry of one or more words in one language. The
 // fixed-size headers are kept as records; the entry texts stay one block of 8-bit text, split
-// into fields only when an entry is fetched; three prebuilt slot tables find an entry by its id,
-// by its meaning group (glid) and by its word ids. The tables are loaded as they are, never
-// rebuilt, so the home-slot formulas below bind the data compiler as much as the reader.
+// into fields the first time an entry is fetched and kept so; three prebuilt slot tables find an
+// entry by its id, by its meaning group (glid) and by its word ids. The tables are loaded as they
+// are, never rebuilt, so the home-slot formulas below bind the data compiler as much as the
+// reader.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "database/attributes.h"
@@ -153,7 +158,13 @@ class CollocationStore {
   std::string_view Entry(std::int32_t k, std::size_t limit = kEntryReadLength) const;
 
   std::int32_t FindHeader(std::int32_t id) const;
+  // Fills record from header k as ReadCollocation describes: a copy of Record(k), the record's
+  // poolTag and semObject left as they were.
   void Read(std::int32_t k, Collocation& record) const;
+  // Header k with its entry's fields, parsed the first time it is asked for and kept until the
+  // store loads again (the engine meets the same few thousand entries over and over). Safe from
+  // any thread; k must be a valid header index.
+  const Collocation& Record(std::int32_t k) const;
   std::int32_t LocateByWords(std::string_view key) const;
   // Calls deliver(header index) for every entry from slot start whose field 1 equals key.
   template <typename F>
@@ -173,11 +184,48 @@ class CollocationStore {
   // The header index in a slot, or -1 when the slot ends a probe. A damaged slot naming no
   // header is occupied but matches nothing.
   bool ValidHeader(std::int32_t k) const { return k >= 0 && k < HeaderCount(); }
+  // The entry's fields parsed from its text; what Read copies.
+  void Parse(std::int32_t k, Collocation& record) const;
+  // Field 1 of the entry as the locating walk (limit kEntryLocateLength) and the delivering walk
+  // (limit kEntryReadLength) see it, found once at load instead of on every probe.
+  std::string_view LocateIds(std::int32_t k) const { return IdsView(locateIds_, k); }
+  std::string_view DeliverIds(std::int32_t k) const { return IdsView(deliverIds_, k); }
+
+  // Where field 1 lies in the text block: an offset and a length, so that the spans stay right
+  // however the store is moved or copied.
+  struct TextSpan {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+  };
+  std::string_view IdsView(const std::vector<TextSpan>& spans, std::int32_t k) const {
+    if (!ValidHeader(k)) return {};
+    const TextSpan& span = spans[static_cast<std::size_t>(k)];
+    return std::string_view(texts_).substr(span.offset, span.length);
+  }
+  std::vector<TextSpan> IdSpans(std::size_t limit) const;
+
+  std::int32_t LocateInTable(std::string_view key) const;
 
   std::vector<CollocationHeader> headers_;
   std::string texts_;  // L characters, then one NUL
   std::vector<std::int32_t> byId_, byGlid_, byWords_;
+  // Answers of LocateByWords: the lexical stage asks about the same id lists again and again.
+  // Emptied when the store loads, and when it grows past a bound.
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const {
+      return std::hash<std::string_view>{}(key);
+    }
+  };
+  mutable std::mutex locatedLock_;
+  mutable std::unordered_map<std::string, std::int32_t, KeyHash, std::equal_to<>> located_;
+  mutable std::mutex recordsLock_;
+  mutable std::vector<std::unique_ptr<const Collocation>> records_;  // header k once parsed
+  std::vector<TextSpan> locateIds_, deliverIds_;
   std::vector<CollocationTemplate> templates_;
+  // Of template t, word i: the agreement groups as AddUnique receives them (unsigned 16-bit);
+  // empty for an inactive template or a list that does not parse.
+  std::vector<std::array<WordArray, CollocationTemplate::kWords>> templateGroups_;
 };
 
 // The store of the process.
@@ -225,7 +273,7 @@ void CollocationStore::ForEachByWords(std::string_view key, F&& deliver) const {
   for (std::size_t step = 0; step < byWords_.size(); ++step, s = (s + 1) & kCollocationSlotMask) {
     const std::int32_t k = byWords_[s];
     if (k < 0) return;
-    if (ValidHeader(k) && EntryWordIds(Entry(k)) == key) deliver(k);
+    if (ValidHeader(k) && DeliverIds(k) == key) deliver(k);
   }
 }
 

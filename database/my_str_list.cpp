@@ -66,6 +66,24 @@ std::pair<std::size_t, std::size_t> MyStrList::EqualRange(std::u16string_view te
   return {first, last};
 }
 
+std::pair<std::size_t, std::size_t> MyStrList::NarrowPrefix(std::size_t first, std::size_t last,
+                                                            std::size_t depth, char16_t c) const {
+  // Within a block sharing `depth` units the order is that of the unit at `depth`, an entry that
+  // ends there (the prefix itself) sorting first.
+  auto unitAt = [depth](const Entry& e) -> std::int32_t {
+    return e.text.size() > depth ? static_cast<std::uint16_t>(e.text[depth]) : -1;
+  };
+  const std::int32_t key = static_cast<std::uint16_t>(c);
+  const auto begin = entries_.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto end = entries_.begin() + static_cast<std::ptrdiff_t>(last);
+  const auto low =
+      std::partition_point(begin, end, [&](const Entry& e) { return unitAt(e) < key; });
+  const auto high =
+      std::partition_point(low, end, [&](const Entry& e) { return unitAt(e) == key; });
+  return {static_cast<std::size_t>(low - entries_.begin()),
+          static_cast<std::size_t>(high - entries_.begin())};
+}
+
 std::size_t MyStrList::Add(std::u16string text, std::int32_t object) {
   if (!sorted_) {
     entries_.push_back({std::move(text), object});

@@ -45,6 +45,13 @@ class MyStrList {
   // The positions [first, last) of the entries equal to text: the found entry, stepped back over
   // equal predecessors and forward over equal successors.
   std::pair<std::size_t, std::size_t> EqualRange(std::u16string_view text) const;
+  // Sorted lists only. The entries [first, last) all begin with the same `depth` code units; of
+  // them, the block whose next code unit is c, which holds exactly the entries beginning with
+  // those units followed by c. Walking a word one unit at a time this way finds every stem that
+  // is a prefix of it with short searches over a shrinking block, instead of one search of the
+  // whole list per prefix. An empty block means no longer prefix can match either.
+  std::pair<std::size_t, std::size_t> NarrowPrefix(std::size_t first, std::size_t last,
+                                                   std::size_t depth, char16_t c) const;
 
   // A position outside the list raises "List index out of bounds (n)".
   const std::u16string& String(std::size_t position) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 #include "database/attribute_ids.h"
 #include "database/data_file.h"
@@ -117,8 +118,12 @@ WordStore& Words() {
 }
 
 void WordStore::LoadInflexionGroups(const std::string& programDir) {
+  unitsPresent_.clear();
+  stemsByFirstUnit_.clear();
+  stemHeads_.clear();
   groups_.clear();
   groupLookup_.clear();
+  groupByWordId_.clear();
   const auto records =
       ReadRecords<InflexionGroupRecord>(ReadSizedPayload(programDir, "Data/INFLGR.DAT"));
   const auto endings =
@@ -134,6 +139,10 @@ void WordStore::LoadInflexionGroups(const std::string& programDir) {
   // two groups with one id the first in the file is found.
   std::stable_sort(groupLookup_.begin(), groupLookup_.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  groupByWordId_.assign(std::size_t{1} << 16, -1);
+  for (auto it = groupLookup_.rbegin(); it != groupLookup_.rend(); ++it) {
+    if (it->first < groupByWordId_.size()) groupByWordId_[it->first] = it->second;  // first wins
+  }
   for (const GroupEndingRecord& e : endings) {
     auto it = std::lower_bound(
         groupLookup_.begin(), groupLookup_.end(), static_cast<std::uint32_t>(e.group),
@@ -142,10 +151,15 @@ void WordStore::LoadInflexionGroups(const std::string& programDir) {
     groups_[static_cast<std::size_t>(it->second)].endings.push_back(
         {e.inflexion, DecodeHexEnding(e.endingHex)});
   }
+  BuildAnalysisIndex();
 }
 
 const InflexionGroup* WordStore::FindGroup(std::int32_t groupId) const {
   const auto id = static_cast<std::uint32_t>(groupId);
+  if (id < groupByWordId_.size()) {
+    const std::int32_t at = groupByWordId_[id];
+    return at < 0 ? nullptr : &groups_[static_cast<std::size_t>(at)];
+  }
   auto it =
       std::lower_bound(groupLookup_.begin(), groupLookup_.end(), id,
                        [](const auto& entry, std::uint32_t key) { return entry.first < key; });
@@ -155,6 +169,9 @@ const InflexionGroup* WordStore::FindGroup(std::int32_t groupId) const {
 
 void WordStore::LoadWords(const std::string& programDir) {
   const std::string base = "DATA\\WORDS";
+  unitsPresent_.clear();
+  stemsByFirstUnit_.clear();
+  stemHeads_.clear();
   stems_ = MyStrList(true, true);
   table_.clear();
   stemlessForms_ = MyStrList(false, true);
@@ -172,6 +189,68 @@ void WordStore::LoadWords(const std::string& programDir) {
   stems_ = std::move(stems);
   table_ = std::move(table);
   BuildStemlessIndex();
+  BuildAnalysisIndex();
+}
+
+void WordStore::BuildAnalysisIndex() {
+  constexpr std::size_t kUnits = std::size_t{1} << 16;
+  std::vector<std::uint64_t> present(kUnits / 64, 0);
+  auto mark = [&present](std::u16string_view text) {
+    for (char16_t c : text) present[c >> 6] |= std::uint64_t{1} << (c & 63);
+  };
+  for (std::size_t i = 0; i < stems_.Count(); ++i) mark(stems_.String(i));
+  for (std::size_t i = 0; i < stemlessForms_.Count(); ++i) mark(stemlessForms_.String(i));
+  for (const InflexionGroup& g : groups_) {
+    mark(g.baseEnding);
+    for (const GroupEnding& e : g.endings) mark(e.ending);
+  }
+
+  // The list is sorted, so the blocks follow one another; an empty stem sorts before them all.
+  std::vector<std::uint32_t> starts(kUnits + 1, static_cast<std::uint32_t>(stems_.Count()));
+  std::size_t unit = 0;
+  for (std::size_t i = 0; i < stems_.Count(); ++i) {
+    const std::u16string& stem = stems_.String(i);
+    if (stem.empty()) continue;
+    const auto first = static_cast<std::size_t>(stem.front());
+    while (unit <= first) starts[unit++] = static_cast<std::uint32_t>(i);
+  }
+  std::vector<std::uint64_t> heads(stems_.Count(), 0);
+  for (std::size_t i = 0; i < stems_.Count(); ++i) {
+    const std::u16string& stem = stems_.String(i);
+    for (std::size_t depth = 1; depth <= kHeadDepths && depth < stem.size(); ++depth) {
+      heads[i] |= std::uint64_t{static_cast<std::uint16_t>(stem[depth]) + 1u}
+                  << (kHeadBits * (depth - 1));
+    }
+  }
+  longestStemlessForm_ = 0;
+  for (std::size_t i = 0; i < stemlessForms_.Count(); ++i) {
+    longestStemlessForm_ = std::max(longestStemlessForm_, stemlessForms_.String(i).size());
+  }
+  // A stem without a word fails the analysis of every form that reaches it (a damaged set); with
+  // one in the list the unit test stays off, so that such a form still fails as it always did.
+  bool everyStemHasAWord = true;
+  for (std::size_t i = 0; i < stems_.Count(); ++i) {
+    const std::int32_t word = stems_.Object(i);
+    if (word < 0 || static_cast<std::size_t>(word) >= table_.size()) everyStemHasAWord = false;
+  }
+  if (everyStemHasAWord) unitsPresent_ = std::move(present);
+  stemsByFirstUnit_ = std::move(starts);
+  stemHeads_ = std::move(heads);
+}
+
+std::pair<std::size_t, std::size_t> WordStore::NarrowByHeads(std::size_t first, std::size_t last,
+                                                             std::size_t depth, char16_t c) const {
+  // As MyStrList::NarrowPrefix: within the block the order is that of the unit at this depth, a
+  // stem that ends there first (head value 0).
+  const std::uint32_t key = static_cast<std::uint16_t>(c) + 1u;
+  const auto begin = stemHeads_.begin() + static_cast<std::ptrdiff_t>(first);
+  const auto end = stemHeads_.begin() + static_cast<std::ptrdiff_t>(last);
+  const auto low = std::partition_point(
+      begin, end, [&](std::uint64_t heads) { return HeadValue(heads, depth) < key; });
+  const auto high = std::partition_point(
+      low, end, [&](std::uint64_t heads) { return HeadValue(heads, depth) == key; });
+  return {static_cast<std::size_t>(low - stemHeads_.begin()),
+          static_cast<std::size_t>(high - stemHeads_.begin())};
 }
 
 void WordStore::BuildStemlessIndex() {
@@ -252,13 +331,23 @@ void WordStore::AddCandidate(InflArray& out, std::u16string form, std::int32_t i
 
 InflArray WordStore::GetInflexionData(const std::u16string& form) const {
   try {
+    InflArray out;
+    const bool indexed = !stemsByFirstUnit_.empty();  // the look-up aids are built
+    if (!unitsPresent_.empty()) {
+      const FoldTable& folding = Folding();
+      for (char16_t unit : form) {
+        const char16_t c = folding.Fold(unit);
+        if ((unitsPresent_[c >> 6] >> (c & 63) & 1) == 0) return out;
+      }
+    }
     const std::u16string w = LowerCaseWord(form);
     const std::u16string_view word(w);
-    InflArray out;
     auto full = [&out] { return out.size() >= kMaxInflexionCandidates; };
 
-    // The empty prefix: full forms of the stemless words.
-    const auto [formsFirst, formsLast] = stemlessForms_.EqualRange(word);
+    // The empty prefix: full forms of the stemless words (none is longer than the longest).
+    const auto [formsFirst, formsLast] = !indexed || word.size() <= longestStemlessForm_
+                                             ? stemlessForms_.EqualRange(word)
+                                             : std::pair<std::size_t, std::size_t>{0, 0};
     for (std::size_t k = formsFirst; k < formsLast && !full(); ++k) {
       const StemlessForm& f = stemlessTable_.at(static_cast<std::size_t>(stemlessForms_.Object(k)));
       for (std::size_t s = 0; s < stemlessWords_ && !full(); ++s) {
@@ -267,10 +356,31 @@ InflArray WordStore::GetInflexionData(const std::u16string& form) const {
       }
     }
 
+    // The stems beginning with the first i units form one block of the sorted list, and the
+    // stems equal to that prefix lead it; each longer prefix narrows the block of the last.
+    std::size_t blockFirst = 0;
+    std::size_t blockLast = stems_.Count();
     for (std::size_t i = 1; i <= word.size() && !full(); ++i) {
       const std::u16string_view prefix = word.substr(0, i);
       const std::u16string_view suffix = word.substr(i);
-      const auto [first, last] = stems_.EqualRange(prefix);
+      const std::size_t depth = i - 1;
+      if (i == 1 && indexed) {
+        blockFirst = stemsByFirstUnit_[word[0]];
+        blockLast = stemsByFirstUnit_[static_cast<std::size_t>(word[0]) + 1];
+      } else if (indexed && depth <= kHeadDepths) {
+        std::tie(blockFirst, blockLast) = NarrowByHeads(blockFirst, blockLast, depth, word[depth]);
+      } else {
+        std::tie(blockFirst, blockLast) =
+            stems_.NarrowPrefix(blockFirst, blockLast, depth, word[depth]);
+      }
+      if (blockFirst == blockLast) break;
+      const std::size_t first = blockFirst;
+      std::size_t last = first;
+      if (indexed && i <= kHeadDepths) {
+        while (last < blockLast && HeadValue(stemHeads_[last], i) == 0) ++last;
+      } else {
+        while (last < blockLast && stems_.String(last).size() == i) ++last;
+      }
       for (std::size_t s = first; s < last && !full(); ++s) {
         const WordRecord& r = WordOfStem(s);
         if (const InflexionGroup* g = FindGroup(r.inflexionGroup)) {

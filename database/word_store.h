@@ -3,9 +3,10 @@
 // The word store: every single word of the dictionary as a stem plus an inflexion group, and
 // the analysis that turns a form of the source text into the (word, inflexion) pairs it can be.
 // The group gives the base ending (the ending of the dictionary form) and the endings of the
-// other forms; analysis tries every split of the form into stem and ending, one binary search
-// each. Words with an empty stem have all their forms given by the group's endings, so their full
-// forms get an index of their own.
+// other forms; analysis tries every split of the form into stem and ending, walking the sorted
+// stems one unit of the form at a time (the stems that begin with a prefix form one block, which
+// each further unit narrows). Words with an empty stem have all their forms given by the group's
+// endings, so their full forms get an index of their own.
 //
 // The record layouts below are shared by the loader and the data compiler. The store is built
 // once at start-up (groups, then words) and is read-only afterwards: any number of readers may
@@ -169,17 +170,47 @@ class WordStore {
   // The word record of a stem list entry; raises when the entry names no word (a damaged set).
   const WordRecord& WordOfStem(std::size_t position) const;
   void BuildStemlessIndex();
+  // The look-up aids of analysis below, from the stems, the groups and the stemless forms as they
+  // stand.
+  void BuildAnalysisIndex();
   void AddCandidate(InflArray& out, std::u16string form, std::int32_t inflexion, std::int32_t group,
                     const WordRecord& r) const;
 
   std::vector<InflexionGroup> groups_;
   // (group id, index in groups_), ascending by unsigned id.
   std::vector<std::pair<std::uint32_t, std::int32_t>> groupLookup_;
+  // The same lookup by direct index for the ids a word record can carry (16 bits), -1 where no
+  // group has the id: analysis asks for the group of every stem it meets.
+  std::vector<std::int32_t> groupByWordId_;
   MyStrList stems_{true, true};
   std::vector<WordRecord> table_;
   MyStrList stemlessForms_{false, true};
   std::vector<StemlessForm> stemlessTable_;
   std::size_t stemlessWords_ = 0;  // the empty stems at the front of the stem list
+  // Bit u set when code unit u occurs in some stem, ending or stemless form. Every candidate of
+  // analysis is a stem and an ending (or a stemless form), so a form with a unit outside the set
+  // has none: most of the multi-word forms the engine asks about end at their space here. Empty,
+  // which turns the test off, while the stores are being loaded and for a damaged stem list.
+  std::vector<std::uint64_t> unitsPresent_;
+  // The length of the longest stemless form: a longer form is none of them.
+  std::size_t longestStemlessForm_ = 0;
+  // The block of stems beginning with unit u is [stemsByFirstUnit_[u], stemsByFirstUnit_[u + 1]);
+  // the first step of the prefix walk without a search. Empty while loading.
+  std::vector<std::uint32_t> stemsByFirstUnit_;
+  // Of every stem, the units at depths 1 to kHeadDepths as 17-bit numbers (unit + 1, or 0 once
+  // the stem has ended) packed low to high: the next steps of the walk and the test for stems
+  // that end there read this one array instead of reaching into the text of each stem. Empty
+  // while loading.
+  static constexpr std::size_t kHeadDepths = 3;
+  static constexpr unsigned kHeadBits = 17;
+  std::vector<std::uint64_t> stemHeads_;
+  // The head value at depth 1..kHeadDepths.
+  static std::uint32_t HeadValue(std::uint64_t heads, std::size_t depth) {
+    return static_cast<std::uint32_t>(heads >> (kHeadBits * (depth - 1))) & ((1u << kHeadBits) - 1);
+  }
+  // NarrowPrefix on the packed units, for depths 1..kHeadDepths.
+  std::pair<std::size_t, std::size_t> NarrowByHeads(std::size_t first, std::size_t last,
+                                                    std::size_t depth, char16_t c) const;
 };
 
 WordStore& Words();

@@ -21,8 +21,9 @@ int CompareValues(T a, T b) {
 
 Chart::Chart(ChartParts parts) : parts_(std::move(parts)) { ResetChart(); }
 
-int Chart::Capacity(int span) {
-  const EngineLimits limits = CurrentLimits();
+int Chart::Capacity(int span) { return Capacity(span, CurrentLimits()); }
+
+int Chart::Capacity(int span, const EngineLimits& limits) {
   const int c = limits.firstSpanBeam / 25;
   if (span == 0) return limits.firstSpanBeam;
   if (span <= 2) return limits.shortSpanBeam;
@@ -50,15 +51,24 @@ void Chart::ResizeCell(FragmentEntries& cell, int count) {
     cell.Fragments.reserve(room);
     cell.Order.reserve(room);
   }
-  while (static_cast<int>(cell.Fragments.size()) < count) cell.Fragments.push_back(pool_.Allocate());
+  // Every slot added here is filled with a copy of a whole fragment by the caller at once.
+  while (static_cast<int>(cell.Fragments.size()) < count) {
+    cell.Fragments.push_back(pool_.AllocateForCopy());
+  }
 }
 
 void Chart::SetUpRow(int row) {
   auto& cells = rows_[static_cast<std::size_t>(row)];
   const int length = kChartRows + 1 - row;
+  const EngineLimits limits = CurrentLimits();
   for (int span = static_cast<int>(cells.size()); span < length; ++span) {
     FragmentEntries cell;
-    cell.Capacity = Capacity(span);
+    if (!spareCells_.empty()) {
+      // Emptied by ClearCell: as a new cell but for the buffers it keeps.
+      cell = std::move(spareCells_.back());
+      spareCells_.pop_back();
+    }
+    cell.Capacity = Capacity(span, limits);
     cells.push_back(std::move(cell));
   }
 }
@@ -86,11 +96,16 @@ void Chart::ResetEngine() {
 int Chart::FragmentOrder(const Fragment& added, const Fragment& existing) const {
   if (&added == &existing) return 0;
   if (int c = CompareValues(added.Language, existing.Language)) return c;
-  for (std::size_t w = 0; w < added.LeftSet.words.size(); ++w) {
-    if (int c = CompareUnsigned(added.LeftSet.words[w], existing.LeftSet.words[w])) return c;
+  // Fragments of one cell often share their sets; a block comparison settles that case at once.
+  if (added.LeftSet.words != existing.LeftSet.words) {
+    for (std::size_t w = 0; w < added.LeftSet.words.size(); ++w) {
+      if (int c = CompareUnsigned(added.LeftSet.words[w], existing.LeftSet.words[w])) return c;
+    }
   }
-  for (std::size_t w = 0; w < added.RightSet.words.size(); ++w) {
-    if (int c = CompareUnsigned(added.RightSet.words[w], existing.RightSet.words[w])) return c;
+  if (added.RightSet.words != existing.RightSet.words) {
+    for (std::size_t w = 0; w < added.RightSet.words.size(); ++w) {
+      if (int c = CompareUnsigned(added.RightSet.words[w], existing.RightSet.words[w])) return c;
+    }
   }
   for (int i = 0; i < kFragmentSemSlots; ++i) {
     const auto a = added.SemSlots[static_cast<std::size_t>(i)];
@@ -391,23 +406,37 @@ std::u16string Chart::TranslateToken(const std::u16string& token, const std::str
 
 void Chart::ShiftWindow(int r) {
   if (r > 0) {
+    // Rows r.. move to the front; rows 0..r-1 are emptied, in row order (the pool hands freed
+    // fragments out last freed first, so the order of freeing is kept), and become the last rows
+    // as new ones. Their cells are kept: the rows that move forward grow by r cells each, and take
+    // the cells the emptied rows no longer need.
+    const int kept = std::max(0, kChartRows - r);
+    const int dropped = kChartRows - kept;
+    for (int j = 0; j < dropped; ++j) {
+      for (FragmentEntries& cell : rows_[static_cast<std::size_t>(j)]) ClearCell(cell);
+    }
+    std::rotate(rows_.begin(), rows_.begin() + dropped, rows_.end());
+    const EngineLimits limits = CurrentLimits();
     for (int i = 0; i < kChartRows; ++i) {
       auto& row = rows_[static_cast<std::size_t>(i)];
-      if (i < kChartRows - r) {
-        for (FragmentEntries& cell : row) ClearCell(cell);
-        row = std::move(rows_[static_cast<std::size_t>(i + r)]);
-        rows_[static_cast<std::size_t>(i + r)].clear();
+      if (i < kept) {
         for (FragmentEntries& cell : row) {
           for (int k = 0; k < cell.Count; ++k) At(cell, k).Start = static_cast<std::int16_t>(At(cell, k).Start - r);
         }
         activeStart_[static_cast<std::size_t>(i)] = activeStart_[static_cast<std::size_t>(i + r)];
       } else {
-        for (FragmentEntries& cell : row) ClearCell(cell);
-        row.clear();
+        const auto length = static_cast<std::size_t>(kChartRows + 1 - i);
+        while (row.size() > length) {
+          spareCells_.push_back(std::move(row.back()));
+          row.pop_back();
+        }
+        for (std::size_t span = 0; span < row.size(); ++span) {
+          row[span].Capacity = Capacity(static_cast<int>(span), limits);
+        }
         activeStart_[static_cast<std::size_t>(i)] = 1;
       }
-      SetUpRow(i);
     }
+    for (int i = 0; i < kChartRows; ++i) SetUpRow(i);
     const int drop = std::min<int>(r, static_cast<int>(window_.size()));
     window_.erase(window_.begin(), window_.begin() + drop);
     charted_ = std::max(0, charted_ - r);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_state.h"
 #include "engine/fragment_pool.h"
 #include "engine/word_entry.h"
 
@@ -110,6 +111,7 @@ class Chart {
 
   // Beam width of a span under the current "Complexity".
   static int Capacity(int span);
+  static int Capacity(int span, const EngineLimits& limits);
 
  private:
   void SetUpRow(int row);
@@ -131,6 +133,9 @@ class Chart {
   std::array<double, kChartRows + 1> pathScore_{};
   std::array<PathEntry, kChartRows + 1> backPointer_{};
   std::vector<Fragment> lexical_;  // reused list of one chart step
+  // Emptied cells a shift took off the end of a row, handed to the rows that grow, so that a
+  // shift moves cells about instead of destroying and making them.
+  std::vector<FragmentEntries> spareCells_;
 };
 
 }  // namespace lexmira

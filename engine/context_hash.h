@@ -1,7 +1,9 @@
 #pragma once
 
 // The accumulated context of a text: 2^19 slots of {key, value}, -1 when empty, open addressing
-// with linear probing. Created once, cleared by filling, so a context pass allocates nothing.
+// with linear probing. Created once and cleared for every text. A text writes a small part of
+// the table, so clearing puts back only the slots written since the last clear, and fills the
+// whole table only when that list has grown long.
 
 #include <cstdint>
 #include <vector>
@@ -26,9 +28,11 @@ class ContextHash {
  private:
   // The slot holding the key or the first empty one; -1 when the probe gives up.
   std::int32_t Find(std::int32_t key) const;
+  void Write(std::size_t slot, std::int32_t key, std::int32_t value);
 
   std::vector<std::int32_t> keys_;
   std::vector<std::int32_t> values_;
+  std::vector<std::int32_t> written_;  // slots that left the empty state since the last clear
 };
 
 }  // namespace lexmira

@@ -18,10 +18,15 @@ void FEManager::AddBlock() {
 }
 
 FragmentRef FEManager::Allocate() {
+  const FragmentRef handle = AllocateForCopy();
+  Get(handle) = Fragment{};
+  return handle;
+}
+
+FragmentRef FEManager::AllocateForCopy() {
   if (free_.empty()) AddBlock();
   const FragmentRef handle = free_.back();
   free_.pop_back();
-  Get(handle) = Fragment{};
   return handle;
 }
 

@@ -19,6 +19,9 @@ class FEManager {
 
   // A cleared fragment's handle; throws when 256 blocks are in use.
   FragmentRef Allocate();
+  // The same handle Allocate would give, its fragment left as it was: for a caller that
+  // overwrites the whole fragment at once (clearing a fragment costs as much as copying one).
+  FragmentRef AllocateForCopy();
   void Free(FragmentRef handle);
   // Every fragment back on the free list; blocks are kept.
   void FreeAll();

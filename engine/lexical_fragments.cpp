@@ -1,6 +1,8 @@
 #include "lexical_fragments.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <string>
 
 #include "database/attribute_ids.h"
@@ -55,53 +57,129 @@ void SyntheticFragment(const std::u16string& token, std::int32_t kind, WordArray
   list.push_back(f);
 }
 
+// Fills record as FetchCollocation and then ApplyCollocationTemplate would. The caller keeps the
+// record from call to call, so the copy out of the store reuses its buffers.
+void FetchWithTemplate(std::int32_t id, Collocation& record) {
+  const std::int32_t k = FindCollocationHeader(id);
+  if (k < 0) {
+    record = Collocation{};
+    record.weight = kMissingCollocationWeight;
+  } else {
+    record.poolTag = -1;
+    record.semObject = -1;
+    ReadCollocation(k, record);
+  }
+  ApplyCollocationTemplate(record, record.templateIndex);
+}
+
+constexpr int kForms = 5;
+
+// Buffers of the lexical stage, kept from span to span so that charting a span allocates little.
+// The stage never enters itself again, so one set per thread serves every call.
+struct LexicalScratch {
+  std::u16string joined;
+  std::u16string squeezed;    // the tokens run together
+  std::u16string hyphenated;  // the tokens joined by hyphens
+  std::u16string replaced[kForms];
+  std::vector<WordEntry> meanings[kForms];
+  std::vector<std::int32_t> entries;
+  std::vector<const WordEntry*> chosen;
+  std::vector<const WordEntry*> skippingReadings;
+  std::string all;
+  std::string skipping;
+  std::string probe;
+};
+
+LexicalScratch& Scratch() {
+  thread_local LexicalScratch scratch;
+  return scratch;
+}
+
+// Every combination of readings of tokens s..a whose word ids some entry begins with, matched
+// against the entries with exactly those words. The keys of the combination so far (all ids, and
+// the ids of the tokens other than "-") grow and shrink with the walk instead of being joined
+// anew at every step.
 struct Enumeration {
+  Enumeration(const SourcePhrase& window, int s, int a, std::vector<Fragment>& list,
+              LexicalScratch& scratch)
+      : window(window),
+        s(s),
+        a(a),
+        list(list),
+        entries(scratch.entries),
+        chosen(scratch.chosen),
+        skippingReadings(scratch.skippingReadings),
+        all(scratch.all),
+        skipping(scratch.skipping),
+        probe(scratch.probe) {
+    chosen.clear();
+    skippingReadings.clear();
+    all.clear();
+    skipping.clear();
+  }
+
   const SourcePhrase& window;
   int s;
   int a;
   std::vector<Fragment>& list;
-  std::vector<const WordEntry*> chosen;
+  std::vector<std::int32_t>& entries;
+  std::vector<const WordEntry*>& chosen;
+  std::vector<const WordEntry*>& skippingReadings;
+  std::string& all;
+  std::string& skipping;
+  std::string& probe;
 
-  static std::string Key(const std::vector<std::string>& ids) {
-    std::string key;
-    for (const std::string& id : ids) {
-      if (!key.empty()) key += ';';
-      key += id;
-    }
-    return key;
+  static void AppendId(std::string& key, std::int32_t id) {
+    if (!key.empty()) key += ';';
+    char digits[16];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, id);
+    key.append(digits, end);
   }
 
-  bool Viable(const std::string& key) { return LocateByWords(key) >= 0; }
+  bool Viable(std::string_view key) { return LocateByWords(key) >= 0; }
+  bool ViableAsBeginning(const std::string& key) {
+    probe.assign(key);
+    probe += ';';
+    return Viable(probe);
+  }
 
   void BuildMatches(const std::string& key, const std::vector<const WordEntry*>& readings) {
-    std::vector<std::int32_t> entries;
+    entries.clear();
     ForEachByWords(key, [&](std::int32_t k) { entries.push_back(Collocations().Header(k).id); });
     for (std::int32_t id : entries) MatchEntry(id, readings, s, list);
   }
 
   void Extend(int p) {
-    std::vector<std::string> all, skipping;
-    std::vector<const WordEntry*> skippingReadings;
-    for (int q = s; q < p; ++q) {
-      const std::string id = std::to_string(chosen[static_cast<std::size_t>(q - s)]->Id);
-      all.push_back(id);
-      if (window[static_cast<std::size_t>(q)].Word != u"-") {
-        skipping.push_back(id);
-        skippingReadings.push_back(chosen[static_cast<std::size_t>(q - s)]);
-      }
-    }
     if (p > s) {
-      const std::string k = Key(all), k2 = Key(skipping);
-      if (!Viable(k) && !Viable(k2) && !Viable(k + ";") && !Viable(k2 + ";")) return;
+      // Looking an id list up has no effect but its answer, so when both keys are one string the
+      // second question is not asked again.
+      const bool same = all == skipping;
+      if (!Viable(all) && (same || !Viable(skipping)) && !ViableAsBeginning(all) &&
+          (same || !ViableAsBeginning(skipping))) {
+        return;
+      }
       if (p > a) {
-        BuildMatches(k2, skippingReadings);
-        BuildMatches(k, chosen);
+        BuildMatches(skipping, skippingReadings);
+        BuildMatches(all, chosen);
         return;
       }
     }
+    const bool skipped = window[static_cast<std::size_t>(p)].Word == u"-";
+    const std::size_t allLength = all.size();
+    const std::size_t skippingLength = skipping.size();
     for (const WordEntry& reading : window[static_cast<std::size_t>(p)].Meanings) {
       chosen.push_back(&reading);
+      AppendId(all, reading.Id);
+      if (!skipped) {
+        AppendId(skipping, reading.Id);
+        skippingReadings.push_back(&reading);
+      }
       Extend(p + 1);
+      if (!skipped) {
+        skippingReadings.pop_back();
+        skipping.resize(skippingLength);
+      }
+      all.resize(allLength);
       chosen.pop_back();
     }
   }
@@ -125,9 +203,8 @@ std::vector<std::int32_t> TranslationIds(const std::string& translations) {
 
 bool MatchEntry(std::int32_t entryId, const std::vector<const WordEntry*>& readings, int s,
                 std::vector<Fragment>& list) {
-  Collocation entry;
-  FetchCollocation(entryId, entry);
-  ApplyCollocationTemplate(entry, entry.templateIndex);
+  thread_local Collocation entry;
+  FetchWithTemplate(entryId, entry);
   const std::size_t components = readings.size();
   for (std::size_t i = 0; i < components; ++i) {
     const WordArray& r = readings[i]->Attributes;
@@ -164,33 +241,59 @@ bool MatchEntry(std::int32_t entryId, const std::vector<const WordEntry*>& readi
 
 void BuildLexicalFragments(int s, int a, const SourcePhrase& window, std::vector<Fragment>& list) {
   list.clear();
+  LexicalScratch& scratch = Scratch();
   if (s < a) {
-    std::u16string t;
+    std::u16string& t = scratch.joined;
+    t.clear();
     for (int p = s; p <= a; ++p) {
       if (p > s) t += u' ';
       t += window[static_cast<std::size_t>(p)].Word;
     }
-    const std::u16string second =
-        WideReplaceAll(WideReplaceAll(WideReplaceAll(t, u"--", u"-"), u"-", u" "), u"  ", u" ");
-    const std::u16string third = WideReplaceAll(WideReplaceAll(t, u" - ", u""), u" -- ", u"");
-    const std::u16string fourth = WideReplaceAll(WideReplaceAll(t, u" ", u""), u"  ", u"");
-    const std::u16string fifth =
-        WideReplaceAll(WideReplaceAll(WideReplaceAll(t, u"  ", u"-"), u" ", u"-"), u"--", u"-");
-    const std::u16string forms[] = {t, second, third, fourth, fifth};
-    for (int k = 0; k < 5; ++k) {
-      if (forms[k].empty()) continue;
-      WordEntryArr meanings = GetWordMeanings(forms[k]);
-      for (WordEntry& r : meanings.Meanings) {
+    const std::u16string* forms[kForms];
+    if (t.find(u'-') == std::u16string::npos && t.find(u"  ") == std::u16string::npos) {
+      // Without hyphens or double spaces the replacements below come down to these: the first
+      // three forms are the text itself.
+      scratch.squeezed.clear();
+      std::copy_if(t.begin(), t.end(), std::back_inserter(scratch.squeezed),
+                   [](char16_t c) { return c != u' '; });
+      scratch.hyphenated = t;
+      std::replace(scratch.hyphenated.begin(), scratch.hyphenated.end(), u' ', u'-');
+      forms[0] = forms[1] = forms[2] = &t;
+      forms[3] = &scratch.squeezed;
+      forms[4] = &scratch.hyphenated;
+    } else {
+      std::u16string* replaced = scratch.replaced;
+      replaced[0] = t;
+      replaced[1] =
+          WideReplaceAll(WideReplaceAll(WideReplaceAll(t, u"--", u"-"), u"-", u" "), u"  ", u" ");
+      replaced[2] = WideReplaceAll(WideReplaceAll(t, u" - ", u""), u" -- ", u"");
+      replaced[3] = WideReplaceAll(WideReplaceAll(t, u" ", u""), u"  ", u"");
+      replaced[4] =
+          WideReplaceAll(WideReplaceAll(WideReplaceAll(t, u"  ", u"-"), u" ", u"-"), u"--", u"-");
+      for (int k = 0; k < kForms; ++k) forms[k] = &replaced[k];
+    }
+    // The readings of a form depend on the form alone, so a form met before is not looked up
+    // again.
+    for (int k = 0; k < kForms; ++k) {
+      if (forms[k]->empty()) continue;
+      int earlier = 0;
+      while (earlier < k && !(forms[earlier] == forms[k] || *forms[earlier] == *forms[k])) {
+        ++earlier;
+      }
+      if (earlier == k) scratch.meanings[k] = GetWordMeanings(*forms[k]).Meanings;
+      for (const WordEntry& found : scratch.meanings[earlier]) {
+        WordEntry r = found;
         // The spaced and hyphenated forms say nothing about the components' grammar.
         if (k < 3) r.Attributes.clear();
-        std::vector<std::int32_t> entries;
+        std::vector<std::int32_t>& entries = scratch.entries;
+        entries.clear();
         ForEachByWords(std::to_string(r.Id), [&](std::int32_t h) { entries.push_back(Collocations().Header(h).id); });
         for (std::int32_t id : entries) MatchEntry(id, {&r}, s, list);
       }
     }
   }
   if (a - s + 1 <= kEnumerationLimit) {
-    Enumeration e{window, s, a, list, {}};
+    Enumeration e(window, s, a, list, scratch);
     e.Extend(s);
   }
   if (s == a) {
@@ -217,26 +320,36 @@ void AssignTranslations(std::vector<Fragment>& list) {
   const std::size_t original = list.size();
   for (std::size_t i = 0; i < original; ++i) {
     if (list[i].SourceWord < 0) continue;
-    const Collocation w = WordInstance(list[i].SourceWord);
+    const std::int32_t source = list[i].SourceWord;
+    // What is needed of the source entry, read before any instance is made: making one may move
+    // the pool. The records are kept from call to call so that filling them reuses their buffers.
+    thread_local Collocation w;
+    thread_local Collocation e;
+    const Collocation& sourceRecord = WordInstance(source);
+    const std::int32_t sourceId = sourceRecord.id;
+    const std::int32_t glid = sourceRecord.glid;
+    const std::int32_t kind = sourceRecord.kind;
+    const std::int32_t poolTag = sourceRecord.poolTag;
+    const double weight = sourceRecord.weight;
     auto copyOfSource = [&](Fragment& f) {
-      f.Translation = NewWordInstance(w, w.poolTag);
+      w = WordInstance(source);
+      f.Translation = NewWordInstance(w, poolTag);
       ClearSet(f.RightSet);
       SetListInSet(f.RightSet, w.attributes);
     };
-    if (w.id < 1) {
+    if (sourceId < 1) {
       copyOfSource(list[i]);
       continue;
     }
+    const std::vector<std::int32_t> explicitIds = TranslationIds(sourceRecord.translations);
     int applied = 0;
     auto apply = [&](std::int32_t id) {
       if (applied > 0) list.push_back(list[i]);
       Fragment& f = applied > 0 ? list.back() : list[i];
       ++applied;
-      Collocation e;
-      FetchCollocation(id, e);
-      ApplyCollocationTemplate(e, e.templateIndex);
-      f.Score = w.weight + e.pairWeight;
-      f.Translation = NewWordInstance(e, w.poolTag);
+      FetchWithTemplate(id, e);
+      f.Score = weight + e.pairWeight;
+      f.Translation = NewWordInstance(e, poolTag);
       ClearSet(f.RightSet);
       if (CarriesGroups(e.kind)) {
         for (std::int32_t group : kCarriedGroups) {
@@ -248,20 +361,22 @@ void AssignTranslations(std::vector<Fragment>& list) {
       f.Complete = 1;
     };
     const std::int32_t target = TargetLanguage;
-    for (std::int32_t id : TranslationIds(w.translations)) {
+    for (std::int32_t id : explicitIds) {
       const std::int32_t k = FindCollocationHeader(id);
       if (k >= 0 && Collocations().Header(k).language == target) apply(id);
     }
     auto walkGroup = [&](bool primary) {
       std::vector<std::int32_t> ids;
-      ForEachByGlid(w.glid, [&](std::int32_t k) {
+      ForEachByGlid(glid, [&](std::int32_t k) {
         const CollocationHeader& h = Collocations().Header(k);
-        if (h.language == target && h.kind == w.kind && (h.primary != 0) == primary) ids.push_back(h.id);
+        if (h.language == target && h.kind == kind && (h.primary != 0) == primary) {
+          ids.push_back(h.id);
+        }
       });
       for (std::int32_t id : ids) apply(id);
     };
-    if (applied == 0 && w.glid > 0) walkGroup(true);
-    if (applied == 0 && w.kind != kPrimaryOnlyKind && w.glid > 0) walkGroup(false);
+    if (applied == 0 && glid > 0) walkGroup(true);
+    if (applied == 0 && kind != kPrimaryOnlyKind && glid > 0) walkGroup(false);
     if (applied == 0) copyOfSource(list[i]);
   }
 }

@@ -26,9 +26,6 @@ WordEntryArr GetWordMeanings(const std::u16string& token) {
   try {
     WordEntryArr entry;
     entry.Word = token;
-    const std::u16string lower = LowerCaseWord(token);
-    const bool capitalFirst = !token.empty() && lower[0] != token[0];
-    const bool allCapitals = UpperCase(token) == token;
 
     for (const InflexionData& d : GetInflexionData(token)) {
       WordEntry reading{d.wordId, d.form, d.category, d.wordClass, {}};
@@ -45,6 +42,11 @@ WordEntryArr GetWordMeanings(const std::u16string& token) {
       entry.Meanings.push_back(WordEntry{-1, token, kNumberCategory, 0, {}});
     }
 
+    if (entry.Meanings.empty()) return entry;  // most spans of several tokens end here
+
+    const std::u16string lower = LowerCaseWord(token);
+    const bool capitalFirst = !token.empty() && lower[0] != token[0];
+    const bool allCapitals = UpperCase(token) == token;
     for (WordEntry& reading : entry.Meanings) {
       WordArray attributes = Attributes().CategoryDefaults(static_cast<std::uint32_t>(reading.WordClass),
                                                            static_cast<std::uint32_t>(reading.Category));
