@@ -116,6 +116,7 @@ class Chart {
   void ClearCell(FragmentEntries& cell);
   void ResizeCell(FragmentEntries& cell, int count);
   void ShiftWindow(int r);
+  // The generated text of a best-path piece, capitalised when it opens a sentence.
   std::u16string PathPiece(int start, int span, int cellIndex);
   void RecomputeBestWorst(FragmentEntries& cell);
   int FragmentOrder(const Fragment& added, const Fragment& existing) const;
@@ -131,6 +132,10 @@ class Chart {
   std::array<double, kChartRows + 1> pathScore_{};
   std::array<PathEntry, kChartRows + 1> backPointer_{};
   std::vector<Fragment> lexical_;  // reused list of one chart step
+  // Whether the next piece opens a sentence: at the start of a text and after a piece that ends
+  // in ".", "!" or "?". Only those are capitalised; a piece inside a sentence keeps the case its
+  // words were generated in (a name or a capitalised source word keeps its capital).
+  bool sentenceStart_ = true;
 };
 
 }  // namespace lexmira
