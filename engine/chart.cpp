@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/error.h"
+#include "engine/base/transliteration.h"
 #include "engine/base/unicode_case.h"
 #include "engine/engine_state.h"
 
@@ -357,6 +358,9 @@ std::u16string Chart::PathPiece(int start, int span, int cellIndex) {
     piece = parts_.generate(*this, At(cell, cellIndex));
   } else if (start >= 0 && start < static_cast<int>(window_.size())) {
     piece = window_[static_cast<std::size_t>(start)].Word;
+    // A Bulgarian word the dictionary does not know, mostly a name, is written in Latin letters
+    // in an English text.
+    if (TargetLanguage == kEnglish && HasCyrillic(piece)) piece = TransliterateBulgarian(piece);
   }
   if (piece.empty()) return piece;
   if (sentenceStart_) piece = Capitalize(piece);
