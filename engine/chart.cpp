@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/error.h"
+#include "engine/base/transliteration.h"
 #include "engine/base/unicode_case.h"
 #include "engine/engine_state.h"
 
@@ -90,6 +91,7 @@ void Chart::ResetEngine() {
   ResetChart();
   window_.clear();
   charted_ = 0;
+  sentenceStart_ = true;
 }
 
 // Whether `added` sorts after (1), before (-1) or level with (0) `existing`.
@@ -345,15 +347,40 @@ void Chart::ChartStep(int a) {
   }
 }
 
+namespace {
+
+// Whether the next piece opens a sentence, after this one: yes after a full stop, an
+// exclamation or a question mark or an ellipsis, no after anything else, and as before after a
+// piece of only spaces and closing quotes or brackets ("Ready?" " Yes").
+bool OpensSentenceAfter(const std::u16string& piece, bool before) {
+  for (auto it = piece.rbegin(); it != piece.rend(); ++it) {
+    const char16_t c = *it;
+    if (c == u' ' || c == u'"' || c == u')' || c == u']' || c == u'\'' || c == u'\u00BB' ||
+        c == u'\u201D') {
+      continue;
+    }
+    return c == u'.' || c == u'!' || c == u'?' || c == u'\u2026';
+  }
+  return before;
+}
+
+}  // namespace
+
 std::u16string Chart::PathPiece(int start, int span, int cellIndex) {
   FragmentEntries& cell = Cell(start, span);
+  std::u16string piece;
   if (cellIndex >= 0 && cellIndex < cell.Count && parts_.generate) {
-    return Capitalize(parts_.generate(*this, At(cell, cellIndex)));
+    piece = parts_.generate(*this, At(cell, cellIndex));
+  } else if (start >= 0 && start < static_cast<int>(window_.size())) {
+    piece = window_[static_cast<std::size_t>(start)].Word;
+    // A Bulgarian word the dictionary does not know, mostly a name, is written in Latin letters
+    // in an English text.
+    if (TargetLanguage == kEnglish && HasCyrillic(piece)) piece = TransliterateBulgarian(piece);
   }
-  if (start >= 0 && start < static_cast<int>(window_.size())) {
-    return Capitalize(window_[static_cast<std::size_t>(start)].Word);
-  }
-  return u"";
+  if (piece.empty()) return piece;
+  if (sentenceStart_) piece = Capitalize(piece);
+  sentenceStart_ = OpensSentenceAfter(piece, sentenceStart_);
+  return piece;
 }
 
 std::u16string Chart::TranslateToken(const std::u16string& token, const std::string& marker) {
@@ -391,14 +418,18 @@ std::u16string Chart::TranslateToken(const std::u16string& token, const std::str
       e = previous;
     }
   } else {
-    int e = n;
-    while (e > 0) {
-      const PathEntry p = backPointer_[static_cast<std::size_t>(e)];
-      const std::u16string piece = PathPiece(p.start, p.span, p.cellIndex);
-      output = output.empty() ? piece : piece + u" " + output;
-      e = e - p.span - 1;
+    // The path is walked from its end; its pieces are generated from the front, so that each
+    // knows whether it opens a sentence.
+    std::vector<PathEntry> path;
+    for (int e = n; e > 0; e = e - backPointer_[static_cast<std::size_t>(e)].span - 1) {
+      path.push_back(backPointer_[static_cast<std::size_t>(e)]);
+    }
+    for (auto p = path.rbegin(); p != path.rend(); ++p) {
+      const std::u16string piece = PathPiece(p->start, p->span, p->cellIndex);
+      output = output.empty() ? piece : output + u" " + piece;
     }
     r = n;
+    sentenceStart_ = true;  // a flush ends the text
   }
   ShiftWindow(r);
   return output;

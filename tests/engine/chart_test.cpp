@@ -65,7 +65,7 @@ TEST_F(ChartTest, HoldsTokensUntilAFlush) {
   for (int i = 0; i < 103; ++i) EXPECT_EQ(Feed(i == 0 ? u"new" : u"w"), u"") << i;
   EXPECT_EQ(chart_->Charted(), 0);
   const std::u16string out = Feed(u"");
-  EXPECT_EQ(out.substr(0, 4), u"New ");  // capitalized, one piece per path fragment
+  EXPECT_EQ(out.substr(0, 6), u"New w ");  // one piece per path fragment, the first capitalised
   EXPECT_EQ(std::count(out.begin(), out.end(), u' '), 102);
   EXPECT_TRUE(chart_->Window().empty());
   EXPECT_EQ(Feed(u""), u"");
@@ -88,7 +88,7 @@ TEST_F(ChartTest, The105thTokenStreamsTheFirstPathFragment) {
   EXPECT_EQ(chart_->At(cell, 0).LeftSet.words[0], 3u);  // the fragment of the old position 2
   // The window refills to 104 before the next single word streams.
   EXPECT_EQ(Feed(u"w"), u"");
-  EXPECT_EQ(Feed(u"w"), u"W");
+  EXPECT_EQ(Feed(u"w"), u"w");  // inside the sentence the first piece opened
   EXPECT_EQ(chart_->Window().size(), 104u);
 }
 
@@ -97,8 +97,16 @@ TEST_F(ChartTest, PositionsWithoutACompleteFragmentUseTheDefaultPathEntry) {
   Feed(u"xb");  // an incomplete fragment: generated through the default entry
   Feed(u"zz");  // no fragment at all: the raw token
   Feed(u"c");
-  EXPECT_EQ(Feed(u""), u"A Xb Zz C");
-  EXPECT_EQ(generated_, (std::vector<std::u16string>{u"c", u"xb", u"a"}));
+  EXPECT_EQ(Feed(u""), u"A xb zz c");
+  EXPECT_EQ(generated_, (std::vector<std::u16string>{u"a", u"xb", u"c"}));
+}
+
+TEST_F(ChartTest, OnlyAPieceThatOpensASentenceIsCapitalised) {
+  for (const char16_t* token : {u"a", u"b", u".", u"c", u"?", u"\"", u"d", u"e"}) Feed(token);
+  EXPECT_EQ(Feed(u""), u"A b . C ? \" D e");
+  // A flush ends the text: the next one opens a sentence again.
+  Feed(u"f");
+  EXPECT_EQ(Feed(u""), u"F");
 }
 
 TEST_F(ChartTest, MaxPlansDeactivatesOneStartPerStepFromTheSixthPosition) {

@@ -33,9 +33,9 @@ TEST_F(EvaluationTest, TheContextOfTheWholeTextChoosesTheTranslation) {
   // Alone, the heavier river bank wins.
   EXPECT_EQ(TranslateText(u"bank"), u"Бряг");
   // Money elsewhere in the text favours the money bank, in either order.
-  EXPECT_EQ(TranslateText(u"money bank"), u"Пари Банка");
-  EXPECT_EQ(TranslateText(u"bank money"), u"Банка Пари");
-  EXPECT_EQ(TranslateText(u"river bank"), u"Река Бряг");
+  EXPECT_EQ(TranslateText(u"money bank"), u"Пари банка");
+  EXPECT_EQ(TranslateText(u"bank money"), u"Банка пари");
+  EXPECT_EQ(TranslateText(u"river bank"), u"Река бряг");
 }
 
 TEST_F(EvaluationTest, TheRelationBetweenVerbAndObjectChangesTheRanking) {

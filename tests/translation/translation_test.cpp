@@ -70,8 +70,8 @@ TEST_F(TranslationTest, SubjectAndVerbAgreeInBothDirections) {
 TEST_F(TranslationTest, AVerbThatDisagreesWithItsSubjectMakesNoSentence) {
   // The noun phrase and the verb come out as two pieces; the verb alone has no subject to
   // take its person from and keeps its dictionary form.
-  EXPECT_EQ(Translate("the big cities stands", kBulgarian), "Големите градове Стоя");
-  EXPECT_EQ(Translate("старите къщи стои", kEnglish), "The old houses Stand");
+  EXPECT_EQ(Translate("the big cities stands", kBulgarian), "Големите градове стоя");
+  EXPECT_EQ(Translate("старите къщи стои", kEnglish), "The old houses stand");
 }
 
 TEST_F(TranslationTest, BulgarianNounPhrasesTakeTheEnglishArticle) {
@@ -182,19 +182,20 @@ TEST_F(FourComponentRuleTest, AppliesOnlyThroughItsThreeChainedSteps) {
 TEST_F(TranslationTest, LongTextsComeOutWholeWhileTheWindowShifts) {
   struct Direction {
     const char* sentence;
-    const char* translation;
+    const char* first;  // the translation that opens the text
+    const char* later;  // the same further on
     std::int32_t target;
   };
   for (const Direction& d :
-       {Direction{"the big houses stand .", "Големите къщи стоят.", kBulgarian},
-        Direction{"голямата къща стои .", "The big house stands.", kEnglish},
-        // no full stop: the path never breaks
-        Direction{"the old city stands", "Старият град стои", kBulgarian}}) {
+       {Direction{"the big houses stand .", "Големите къщи стоят.", "Големите къщи стоят.", kBulgarian},
+        Direction{"голямата къща стои .", "The big house stands.", "The big house stands.", kEnglish},
+        // no full stop: the path never breaks, and only the text's first word is a capital
+        Direction{"the old city stands", "Старият град стои", "старият град стои", kBulgarian}}) {
     constexpr int kSentences = 150;
     std::string text, expected;
     for (int i = 0; i < kSentences; ++i) {
       text += std::string(i > 0 ? " " : "") + d.sentence;
-      expected += std::string(i > 0 ? " " : "") + d.translation;
+      expected += i > 0 ? std::string(" ") + d.later : std::string(d.first);
     }
     EXPECT_EQ(Translate(text, d.target), expected) << d.sentence;
   }
