@@ -104,6 +104,18 @@ TEST_F(GrammarTest, EnglishQuestionsTakeLi) {
          kBulgarian);
 }
 
+TEST_F(GrammarTest, EnglishNamesKeepTheirCapitalAndSpellInBulgarianLetters) {
+  Expect({{"Tom is here.", "Том е тук."}, {"John's car is red.", "Автомобилът на Джон е червен."}},
+         kBulgarian);
+}
+
+TEST_F(GrammarTest, BulgarianImperativesAndImpersonalClauses) {
+  Expect({{"Бъди внимателен.", "Be careful."},
+          {"Трудно е.", "It is difficult."},
+          {"Знам, че не си глупава.", "I know, that you are not foolish."}},
+         kEnglish);
+}
+
 TEST_F(GrammarTest, BulgarianDefinitenessBecomesTheAndA) {
   Expect({{"Котката спи.", "The cat sleeps."},
           {"Виждам голямата къща.", "I see the large house."},
