@@ -639,8 +639,9 @@ class Build:
                     weight = 0.0 if self.forms_of["bg"].get(bulgarian) else NAME_READ_BACK
                 line = entry("b%d.%d" % (n, rank), "bg", self.core_kind.get((english, pos, bulgarian), pos),
                              bulgarian, concept, max(0.05, weight),
-                             CONSENSUS_BONUS * (support[(english, pos, bulgarian)] -
-                                                best_support[(english, pos)]) - 0.05 * rank,
+                             (0.0 if source == "core" else
+                              CONSENSUS_BONUS * (support[(english, pos, bulgarian)] -
+                                                 best_support[(english, pos)])) - 0.05 * rank,
                              rank == 0, values=self.core_attrs.get(("bg", english, pos, bulgarian), ()))
                 if line:
                     bg_lines.append(line)

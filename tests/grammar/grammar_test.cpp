@@ -82,7 +82,7 @@ TEST_F(GrammarTest, EnglishAuxiliariesAndNegation) {
   Expect({{"We will come tomorrow.", "Ще идваме утре."},
           {"They will not come.", "Няма да идват."},
           {"I can swim.", "Мога да плувам."},
-          {"You must sleep.", "Трябва да спите."},
+          {"You must sleep.", "Трябва да спиш."},
           {"I want to sleep.", "Искам да спя."},
           {"They are reading.", "Четат."},
           {"I was at home.", "Аз бях в дом."},
@@ -96,8 +96,8 @@ TEST_F(GrammarTest, EnglishContractions) {
 }
 
 TEST_F(GrammarTest, EnglishQuestionsTakeLi) {
-  Expect({{"Do you like tea?", "Харесвате ли чай?"},
-          {"Where do you live?", "Къде живеете?"},
+  Expect({{"Do you like tea?", "Харесваш ли чай?"},
+          {"Where do you live?", "Къде живееш?"},
           {"Is she a teacher?", "Учителка ли е?"},
           {"There is a dog in the garden.", "Има куче в градината."},
           {"Cats and dogs sleep.", "Котки и кучета спят."}},
