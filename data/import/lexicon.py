@@ -30,6 +30,9 @@ CLASSES = {
     "bg_n_masc": 1, "bg_n_fem": 2, "bg_n_neut": 3, "bg_n_pl": 4, "bg_adj": 5,
     "bg_verb_imperf": 6, "bg_verb_perf": 7, "bg_verb": 8, "bg_pron": 9, "bg_num": 10,
     "en_noun": 20, "en_adj": 21, "en_verb": 22, "en_pron": 23,
+    # "be" alone has a past by person ("was", "were"): a class of its own, so that a regular verb
+    # asked for the past with a person still finds its one past form.
+    "en_be": 24,
 }
 CONFIDENCE = {"core": 1.6, "names": 1.6, "freedict": 1.0, "bgoffice": 0.8, "apertium": 0.6,
               "wordnet": 0.4}

@@ -131,6 +131,8 @@ TEST_F(GrammarTest, BulgarianVerbsGetTheirSubjectPronounAndTense) {
           {"Ще дойдем утре.", "We will come tomorrow."},
           {"Той е написал писмо.", "He has written a letter."},
           {"Виждам го.", "I see him."},
+          {"Видях котка.", "I saw a cat."},
+          {"Той видя котка.", "He saw a cat."},
           {"Мога да плувам.", "I can swim."}},
          kEnglish);
 }
