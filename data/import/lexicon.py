@@ -144,6 +144,8 @@ SINGLE_WORD_AGREEMENT = {
     ("en", "name"): "number lettercase",
     ("en", "adj"): "degree",
     ("en", "verb"): "verbform person number",
+    # "was" as the auxiliary of "was reading" must say it is a past.
+    ("en", "aux"): "verbform person number",
     ("en", "pron"): "case number",
 }
 

@@ -74,7 +74,7 @@ TEST_F(GrammarTest, EnglishPronounsDropAsSubjectsAndBecomeClitics) {
           {"She does not see us.", "Не ни вижда."},
           // a clause does not open with a form of "съм"
           {"I am happy.", "Аз съм доволен."},
-          {"He has written a letter.", "Той е писал буква."}},
+          {"He has lived here.", "Той е живял тук."}},
          kBulgarian);
 }
 
@@ -87,6 +87,30 @@ TEST_F(GrammarTest, EnglishAuxiliariesAndNegation) {
           {"They are reading.", "Четат."},
           {"I was at home.", "Аз бях в дом."},
           {"The houses were big.", "Къщите бяха големи."}},
+         kBulgarian);
+}
+
+TEST_F(GrammarTest, EnglishTenseTakesItsBulgarianAspect) {
+  Expect({// a finished past event: the perfective aorist; a state or a progressive: imperfective
+          {"She found the key.", "Намери ключа."},
+          {"We didn't see the dog.", "Не видяхме кучето."},
+          {"She was writing a letter.", "Пишеше буква."},
+          // the present perfect of a finished event is the aorist too; of a state, "съм" + "-л"
+          {"They have found the book.", "Намериха книгата."},
+          {"She has lived here.", "Тя е живяла тук."},
+          // the conditional: "бих" with the past participle
+          {"I would help you.", "Бих те помагал."},
+          {"We wouldn't sleep.", "Не бихме спали."}},
+         kBulgarian);
+}
+
+TEST_F(GrammarTest, EnglishClausesAndImperatives) {
+  Expect({// a clause as an object: "че" after a comma, with or without "that"
+          {"I think he is tired.", "Мисля, че той е уморен."},
+          {"I think that we live here.", "Мисля, че живеем тук."},
+          // a prohibition is the imperfective imperative; "let's" is "хайде да"
+          {"Don't open the door.", "Не отваряй вратата."},
+          {"Let's go.", "Хайде да отиваме."}},
          kBulgarian);
 }
 
