@@ -114,6 +114,15 @@ TEST_F(GrammarTest, EnglishClausesAndImperatives) {
          kBulgarian);
 }
 
+TEST_F(GrammarTest, EnglishWhQuestionsKeepTheirNegationAndPredicate) {
+  Expect({{"Why don't you answer?", "Защо не отговаряш?"},
+          {"Why aren't you here?", "Защо не си тук?"},
+          {"Why is the door open?", "Защо е вратата отворена?"},
+          // a negative tag is "нали"
+          {"You love children, don't you?", "Обичаш деца, нали?"}},
+         kBulgarian);
+}
+
 TEST_F(GrammarTest, EnglishContractions) {
   Expect({{"I don't know.", "Не зная."}, {"She can't swim.", "Не може да плува."}},
          kBulgarian);
