@@ -108,6 +108,7 @@ TEST_F(GrammarTest, EnglishClausesAndImperatives) {
   Expect({// a clause as an object: "че" after a comma, with or without "that"
           {"I think he is tired.", "Мисля, че той е уморен."},
           {"I think that we live here.", "Мисля, че живеем тук."},
+          {"She thinks that he was here.", "Мисли, че той беше тук."},
           // a prohibition is the imperfective imperative; "let's" is "хайде да"
           {"Don't open the door.", "Не отваряй вратата."},
           {"Let's go.", "Хайде да отиваме."}},
@@ -118,6 +119,7 @@ TEST_F(GrammarTest, EnglishWhQuestionsKeepTheirNegationAndPredicate) {
   Expect({{"Why don't you answer?", "Защо не отговаряш?"},
           {"Why aren't you here?", "Защо не си тук?"},
           {"Why is the door open?", "Защо е вратата отворена?"},
+          {"Where is he going?", "Къде отива?"},
           // a negative tag is "нали"
           {"You love children, don't you?", "Обичаш деца, нали?"}},
          kBulgarian);
