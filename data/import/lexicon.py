@@ -681,13 +681,18 @@ class Build:
                 cols.append(line)
 
         # Synonyms: a single-word member of a sense's WordNet synset that has no translation of its
-        # own takes the sense's translations, with the lowest confidence.
+        # own takes the sense's translations, with the lowest confidence. Members of one or two
+        # letters are symbols and abbreviations ("A" of "angstrom", "m" of "metre"), and a word of
+        # our own list keeps only the senses we gave it ("a" is the article).
+        own_words = {k[1] for k in self.core_attrs if k[0] == "en"}
         for concept, english, pos, synset, translations in list(synonym_sources):
             s = self.synsets.get(synset)
             if s is None:
                 continue
             for member in s.words:
                 if member in en_with_bg or not ENGLISH_TEXT.match(member) or member in synonym_done:
+                    continue
+                if len(member) < 3 or member in own_words:
                     continue
                 if (member, pos) in translated:
                     continue
