@@ -53,7 +53,10 @@ TEST_F(GrammarTest, EnglishNounPhrasesTakeTheArticleOnTheirFirstWord) {
 }
 
 TEST_F(GrammarTest, EnglishDeterminersAgreeWithTheirNoun) {
-  Expect({{"Our house is small.", "Нашата къща е малка."},
+  Expect({// a possessive before a bare noun is the clitic after it ("баща ми": kin, no article)
+          {"Our house is small.", "Къщата ни е малка."},
+          {"My father is here.", "Баща ми е тук."},
+          {"Our old house is small.", "Нашата стара къща е малка."},
           {"This book is new.", "Тази книга е нова."},
           {"These houses are old.", "Тези къщи са стари."},
           {"She reads every book.", "Чете всяка книга."},
