@@ -165,7 +165,7 @@ class Build:
         self.core_kind = {}        # (english, pos, bulgarian) -> the translation's own category
         self.core_bare = []        # (english, pos) of core entries that Bulgarian leaves unsaid
         self.core_bg_bare = []     # (bulgarian, pos, values) of those that English leaves unsaid
-        self.core_one_way = set()  # (english, pos) of entries translated into Bulgarian only
+        self.core_one_way = set()  # (english, pos, bulgarian) of translations into Bulgarian only
 
     # ---------------------------------------------------------------- reading
 
@@ -313,7 +313,8 @@ class Build:
         ("мога:verb" for the auxiliary "can"). A lone "-" in place of the translations is an
         English word that Bulgarian leaves unsaid (the articles); "-" in place of the English, a
         Bulgarian one that English leaves unsaid (the question particle "ли"). A headword written
-        ">don ' t" translates one way only: its Bulgarian lines are never read as its source."""
+        ">don ' t" translates one way only: its Bulgarian lines are never read as its source; a
+        translation written ">нямам" is one way on its own."""
         path = os.path.join(self.data_dir, "lexicon", "core.tsv")
         out = []
         with open(path, encoding="utf-8") as f:
@@ -325,8 +326,6 @@ class Build:
                 one_way = english.startswith(">")
                 english = english.lstrip(">")
                 pos, _, en_values = fields[1].partition("@")
-                if one_way:
-                    self.core_one_way.add((english, pos))
                 if english == "-":
                     for item in fields[2:]:
                         self.core_bg_bare.append((item, pos, en_values.split()))
@@ -338,6 +337,9 @@ class Build:
                 for r, item in enumerate(fields[2:]):
                     bg, at, values = item.partition("@")
                     bg, _, kind = bg.partition(":")
+                    if one_way or bg.startswith(">"):
+                        bg = bg.lstrip(">")
+                        self.core_one_way.add((english, pos, bg))
                     self.core_attrs[("bg", english, pos, bg)] = values.split() if at else en_values.split()
                     if kind:
                         self.core_kind[(english, pos, bg)] = kind
@@ -635,7 +637,7 @@ class Build:
                 weight = conf - 0.1 * sense - 0.05 * rank
                 if source != "core":
                     weight += self.english_frequency(english, pos)
-                if (english, pos) in self.core_one_way:
+                if (english, pos, bulgarian) in self.core_one_way:
                     weight = 0.0
                 # A spelling we made up for an English name reads back only where nothing else
                 # does, where the grammar sees a capital, and never where it is a Bulgarian word

@@ -129,7 +129,11 @@ TEST_F(GrammarTest, EnglishWhQuestionsKeepTheirNegationAndPredicate) {
 }
 
 TEST_F(GrammarTest, EnglishContractions) {
-  Expect({{"I don't know.", "Не зная."}, {"She can't swim.", "Не може да плува."}},
+  Expect({{"I don't know.", "Не зная."},
+          {"She can't swim.", "Не може да плува."},
+          // the negated "have" is "нямам"
+          {"She doesn't have a car.", "Няма автомобил."},
+          {"We did not have time.", "Нямахме време."}},
          kBulgarian);
 }
 
