@@ -48,6 +48,11 @@ CONSENSUS_CAP = 3
 FREQUENCY_BONUS = 0.12  # per tenfold of an English word's WordNet count, for Bulgarian sources
 FREQUENCY_CAP = 0.4
 NAME_READ_BACK = 0.9
+# A phrase of the dictionary competes with the grammar's analysis of its words, which scores each
+# word and the rules that join them (about 1.5 for a word, up to 1.5 for a rule); each word beyond
+# the first adds this much to the phrase's weight, so that the dictionary's phrase wins over the
+# analysis of its words ("give up" → "отказвам се", not "давам нагоре").
+MULTIWORD_BONUS = 3.0
 MAX_WORDS = 7          # the longest lexical span the engine builds
 MAX_ENTRY_TEXT = 120   # the store finds an entry by its words only within its first 128 characters
 MAX_ENDING_BYTES = 40  # an ending is kept as 80 hexadecimal digits
@@ -481,8 +486,17 @@ class Build:
             key = self.ensure_word(lang, toks[0], kind)
             parts.append((key, ()))
         else:
-            for t in toks:
-                key, values = self.analyse(lang, t)
+            for i, t in enumerate(toks):
+                # An English verb entry is a verb and its particles ("give up", "look for"): the
+                # words are read so, not as the noun "give" and the adjective "up".
+                key = None
+                if lang == "en" and kind == "verb":
+                    for c in (("verb",) if i == 0 else ("adv", "prep", "particle")):
+                        if (lang, t, c) in self.words:
+                            key, values = (lang, t, c), ()
+                            break
+                if key is None:
+                    key, values = self.analyse(lang, t)
                 if key is None:
                     key = self.ensure_word(lang, t, self.thesaurus.get(t, kind) if lang == "bg" else kind)
                 parts.append((key, values))
@@ -536,6 +550,8 @@ class Build:
                 return None
             # The words are named when the file is written: a homograph made by a later entry
             # changes how an earlier one must name its word.
+            if len(parts) > 1:
+                weight += MULTIWORD_BONUS * (len(parts) - 1)
             fields = ["col", ref, lang, kind, [k for k, _ in parts], concept,
                       "%.3f" % weight, "%.3f" % (pair + 0.0)]
             if primary:

@@ -46,7 +46,7 @@ std::string GrammarTest::loadError_;
 TEST_F(GrammarTest, EnglishNounPhrasesTakeTheArticleOnTheirFirstWord) {
   Expect({{"The old house is big.", "Старата къща е голяма."},
           // the full article on a masculine subject, the short one on an object
-          {"The old man is here.", "Старият човек е тук."},
+          {"The old doctor is here.", "Старият доктор е тук."},
           {"I see the old house.", "Виждам старата къща."},
           {"We live in a small town.", "Живеем в малък град."}},
          kBulgarian);
@@ -88,7 +88,7 @@ TEST_F(GrammarTest, EnglishAuxiliariesAndNegation) {
           {"You must sleep.", "Трябва да спиш."},
           {"I want to sleep.", "Искам да спя."},
           {"They are reading.", "Четат."},
-          {"I was at home.", "Аз бях в дом."},
+          {"I was at home.", "Аз бях у дома."},
           {"The houses were big.", "Къщите бяха големи."}},
          kBulgarian);
 }
@@ -142,7 +142,7 @@ TEST_F(GrammarTest, EnglishQuestionsTakeLi) {
           {"Where do you live?", "Къде живееш?"},
           {"Is she a teacher?", "Учителка ли е?"},
           {"There is a dog in the garden.", "Има куче в градината."},
-          {"Cats and dogs sleep.", "Котки и кучета спят."}},
+          {"Cats and birds sleep.", "Котки и птици спят."}},
          kBulgarian);
 }
 
