@@ -2,6 +2,7 @@
 
 #include "database/data_file.h"
 #include "database/record_layout.h"
+#include "database/store_generation.h"
 #include "engine/base/error.h"
 
 namespace lexmira {
@@ -12,6 +13,7 @@ AttributeTables& Attributes() {
 }
 
 void AttributeTables::LoadAttributeTables(const std::string& programDir) {
+  NoteStoreChange();
   std::vector<AttributeGroup> groups = ReadRecords<AttributeGroup>(ReadPlainFile(programDir, "DATA\\ATTRS.DAT"));
   for (AttributeGroup& g : groups) {
     // A damaged record must not send SetInSet outside the set.
@@ -34,10 +36,12 @@ void AttributeTables::LoadAttributeTables(const std::string& programDir) {
 }
 
 void AttributeTables::LoadCategoryDefaults(const std::string& programDir) {
+  NoteStoreChange();
   defaults_ = ReadRecords<CategoryDefault>(ReadPlainFile(programDir, "DATA/POSDEFS.DAT"));
 }
 
 void AttributeTables::LoadSpTable(const std::string& programDir) {
+  NoteStoreChange();
   const std::string bytes = ReadPlainFile(programDir, "DATA/SP.DAT");
   FieldReader reader(bytes.data(), bytes.size());
   sp_.assign(bytes.size() / 4, 0);
@@ -45,6 +49,7 @@ void AttributeTables::LoadSpTable(const std::string& programDir) {
 }
 
 void AttributeTables::Assign(std::vector<AttributeGroup> groups, std::vector<std::int32_t> valueGroups) {
+  NoteStoreChange();
   groups_ = std::move(groups);
   valueGroups_ = std::move(valueGroups);
 }
@@ -66,6 +71,7 @@ std::int32_t AttributeTables::AppendValue(std::int32_t group) {
     throw Error("the attribute value table is full: an attribute set holds " +
                 std::to_string(kAttributeSetBits) + " values");
   }
+  NoteStoreChange();
   valueGroups_.push_back(group);
   if (group >= 0) {
     if (group >= GroupCount()) groups_.resize(static_cast<std::size_t>(group) + 1);

@@ -10,7 +10,7 @@
 #include "engine/chart.h"
 #include "engine/context_hash.h"
 #include "engine/engine_state.h"
-#include "engine/lexical_fragments.h"
+#include "engine/lexical_cache.h"
 #include "engine/relation_cache.h"
 #include "engine/word_instances.h"
 #include "engine/word_meanings.h"
@@ -82,8 +82,7 @@ void ContextStep(Chart& chart, int a) {
   for (int s = a; s >= std::max(0, a - 6); --s) {
     if (AbortFlag) return;
     if (!chart.ActiveStart(s)) continue;
-    BuildLexicalFragments(s, a, st.window, list);
-    AssignTranslations(list);
+    CachedLexicalStage(s, a, st.window, list);
     FeedFragmentContext(list);
     ReleaseInstances(list);
     list.clear();

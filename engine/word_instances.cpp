@@ -34,16 +34,15 @@ std::int32_t WordInstancePool::NewWordInstance(const Collocation& record, std::i
   slot.semObject = -1;
   AttachSemObject(slot);
   inUse_[static_cast<std::size_t>(index)] = 1;
+  if (log_ != nullptr) log_->push_back(index);
   return index;
 }
 
 void WordInstancePool::ReleaseWordInstance(std::int32_t index) {
   if (index < 0 || index >= used_ || !inUse_[static_cast<std::size_t>(index)]) return;
+  // The slot keeps its buffers: the next instance made in it copies its record into them instead
+  // of allocating anew.
   Collocation& slot = items_[static_cast<std::size_t>(index)];
-  slot.wordIds.clear();
-  slot.wordAttributes.clear();
-  slot.agreementTypes.clear();
-  slot.attributes.clear();
   slot.poolTag = -1;
   inUse_[static_cast<std::size_t>(index)] = 0;
   free_.push_back(index);

@@ -25,6 +25,10 @@ class WordInstancePool {
   // Releases window instances before position r and moves the others back by r.
   void Shift(std::int32_t r);
 
+  // While set, the index of every instance made is appended to log (the lexical stage's cache
+  // learns which instances a stage made, in their order); nullptr stops it.
+  void LogNewInstances(std::vector<std::int32_t>* log) { log_ = log; }
+
   Collocation& operator[](std::int32_t index) { return items_[static_cast<std::size_t>(index)]; }
   std::int32_t Used() const { return used_; }
   std::int32_t InUse() const { return used_ - static_cast<std::int32_t>(free_.size()); }
@@ -34,6 +38,7 @@ class WordInstancePool {
   std::vector<std::uint8_t> inUse_ = std::vector<std::uint8_t>(1, 0);
   std::int32_t used_ = 0;
   std::vector<std::int32_t> free_;
+  std::vector<std::int32_t>* log_ = nullptr;
 };
 
 WordInstancePool& WordInstances();
