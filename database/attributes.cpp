@@ -7,11 +7,6 @@
 
 namespace lexmira {
 
-AttributeTables& Attributes() {
-  static AttributeTables tables;
-  return tables;
-}
-
 void AttributeTables::LoadAttributeTables(const std::string& programDir) {
   NoteStoreChange();
   std::vector<AttributeGroup> groups = ReadRecords<AttributeGroup>(ReadPlainFile(programDir, "DATA\\ATTRS.DAT"));
@@ -52,10 +47,6 @@ void AttributeTables::Assign(std::vector<AttributeGroup> groups, std::vector<std
   NoteStoreChange();
   groups_ = std::move(groups);
   valueGroups_ = std::move(valueGroups);
-}
-
-const AttributeGroup* AttributeTables::Group(std::int32_t g) const {
-  return g >= 0 && g < GroupCount() ? &groups_[static_cast<std::size_t>(g)] : nullptr;
 }
 
 WordArray AttributeTables::CategoryDefaults(std::uint32_t wordClass, std::uint32_t category) const {
@@ -132,37 +123,6 @@ void AddUnique(WordArray& list, std::int32_t v) {
 std::int32_t FindGroupValue(const WordArray& list, std::int32_t group) {
   for (std::int32_t v : list) {
     if (Attributes().GroupOf(v) == group) return v;
-  }
-  return -1;
-}
-
-void SetInSet(AttributeSet& set, std::int32_t v) {
-  const AttributeTables& t = Attributes();
-  if (!t.IsKnownValue(v)) return;
-  if (const AttributeGroup* g = t.Group(t.GroupOf(v))) {
-    for (std::int32_t w = g->firstWord; w <= g->lastWord; ++w) {
-      set.words[static_cast<std::size_t>(w)] &= g->clearMask[static_cast<std::size_t>(w)];
-    }
-  }
-  set.words[static_cast<std::size_t>(v / 32)] |= 1u << (v % 32);
-}
-
-void ClearInSet(AttributeSet& set, std::int32_t v) {
-  if (v < 0 || v >= kAttributeSetBits) return;
-  set.words[static_cast<std::size_t>(v / 32)] &= ~(1u << (v % 32));
-}
-
-bool TestInSet(const AttributeSet& set, std::int32_t v) {
-  if (v < 0 || v >= kAttributeSetBits) return false;
-  return (set.words[static_cast<std::size_t>(v / 32)] >> (v % 32)) & 1u;
-}
-
-std::int32_t GroupValueInSet(const AttributeSet& set, std::int32_t group) {
-  const AttributeGroup* g = Attributes().Group(group);
-  if (g == nullptr) return -1;
-  for (std::int32_t w = g->firstWord; w <= g->lastWord; ++w) {
-    const std::uint32_t bits = set.words[static_cast<std::size_t>(w)] & ~g->clearMask[static_cast<std::size_t>(w)];
-    if (bits != 0) return w * 32 + __builtin_ctz(bits);
   }
   return -1;
 }
