@@ -109,7 +109,7 @@ void FeedContext(Chart& chart, const std::u16string& token) {
     if (!st.target) ResetContext();
     const int n = static_cast<int>(st.window.size());
     if (n < kContextWindowLimit && !token.empty()) {
-      WordEntryArr entry = GetWordMeanings(token);
+      WordEntryArr entry = TokenMeanings(token);
       if (entry.Meanings.empty()) entry.Meanings.push_back(WordEntry{-1, token, 1, 0, {1}});
       st.window.push_back(std::move(entry));
     }

@@ -1,8 +1,11 @@
 #include "word_meanings.h"
 
+#include <unordered_map>
+
 #include "database/attribute_ids.h"
 #include "database/attributes.h"
 #include "database/inflexions.h"
+#include "database/store_generation.h"
 #include "database/word_store.h"
 #include "engine/base/error.h"
 #include "engine/base/unicode_case.h"
@@ -66,6 +69,21 @@ WordEntryArr GetWordMeanings(const std::u16string& token) {
   }
 }
 
+const WordEntryArr& TokenMeanings(const std::u16string& token) {
+  constexpr std::size_t kTokenLimit = 1 << 16;
+  struct Memo {
+    std::unordered_map<std::u16string, WordEntryArr> tokens;
+    std::uint64_t generation = 0;
+  };
+  static Memo memo;
+  if (memo.generation != StoreGeneration() || memo.tokens.size() >= kTokenLimit) {
+    memo.tokens.clear();
+    memo.generation = StoreGeneration();
+  }
+  if (const auto it = memo.tokens.find(token); it != memo.tokens.end()) return it->second;
+  return memo.tokens.emplace(token, GetWordMeanings(token)).first->second;
+}
+
 void SplitCompound(std::u16string& token, WordEntryArr& entry) {
   entry.Meanings.clear();
   for (int n = static_cast<int>(token.size()) - 1; n >= 2; --n) {
@@ -84,7 +102,7 @@ void SplitCompound(std::u16string& token, WordEntryArr& entry) {
 
 void AddTokenEntry(const std::u16string& token, const std::u16string& marker, SourcePhrase& window) {
   if (token.empty() || static_cast<int>(window.size()) >= kWindowLimit) return;
-  WordEntryArr entry = GetWordMeanings(token);
+  WordEntryArr entry = TokenMeanings(token);
   entry.Marker = marker;
   if (!entry.Meanings.empty()) {
     window.push_back(std::move(entry));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "database/inflexions.h"
 #include "database/sem_objects.h"
 #include "database/store_generation.h"
 #include "engine/engine_state.h"
@@ -199,6 +200,38 @@ TEST_F(LexicalCacheTest, AChangeOfTheStoresEmptiesIt) {
   EXPECT_EQ(LexicalCacheState().spans, 1);
   EXPECT_EQ(LexicalCacheState().misses, 2);
   EXPECT_EQ(LexicalCacheState().hits, 0);
+}
+
+TEST_F(LexicalCacheTest, TokenReadingsAreRememberedUntilTheStoresChange) {
+  auto expectSame = [](const WordEntryArr& a, const WordEntryArr& b, const std::string& where) {
+    EXPECT_EQ(a.Word, b.Word) << where;
+    ASSERT_EQ(a.Meanings.size(), b.Meanings.size()) << where;
+    for (std::size_t i = 0; i < a.Meanings.size(); ++i) {
+      EXPECT_EQ(a.Meanings[i].Id, b.Meanings[i].Id) << where;
+      EXPECT_EQ(a.Meanings[i].Lemma, b.Meanings[i].Lemma) << where;
+      EXPECT_EQ(a.Meanings[i].Category, b.Meanings[i].Category) << where;
+      EXPECT_EQ(a.Meanings[i].WordClass, b.Meanings[i].WordClass) << where;
+      EXPECT_EQ(a.Meanings[i].Attributes, b.Meanings[i].Attributes) << where;
+    }
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const std::u16string token : {u"houses", u"House", u"HOUSE", u"look", u"12", u"zzq"}) {
+      expectSame(TokenMeanings(token), GetWordMeanings(token), WideToUtf8(token));
+    }
+  }
+  // The plural's inflexion made to mean the singular: the remembered reading goes with it.
+  const std::vector<InflexionDetail> original = InflexionDetails();
+  ASSERT_EQ(TokenMeanings(u"houses").Meanings.at(0).Attributes, (WordArray{1, 12}));
+  std::vector<InflexionDetail> changed = original;
+  for (InflexionDetail& d : changed) {
+    for (std::uint16_t& v : d.values) {
+      if (v == 12) v = 11;
+    }
+  }
+  SetInflexionDetails(changed);
+  EXPECT_EQ(TokenMeanings(u"houses").Meanings.at(0).Attributes, (WordArray{1, 11}));
+  SetInflexionDetails(original);
+  EXPECT_EQ(TokenMeanings(u"houses").Meanings.at(0).Attributes, (WordArray{1, 12}));
 }
 
 }  // namespace
