@@ -111,6 +111,7 @@ void FeedContext(Chart& chart, const std::u16string& token) {
     if (n < kContextWindowLimit && !token.empty()) {
       WordEntryArr entry = TokenMeanings(token);
       if (entry.Meanings.empty()) entry.Meanings.push_back(WordEntry{-1, token, 1, 0, {1}});
+      KeyReadings(entry);
       st.window.push_back(std::move(entry));
     }
     if (n > kContextWindowLimit - 2 || token.empty()) {

@@ -14,10 +14,9 @@ namespace lexmira {
 
 namespace {
 
-// Bounds on what is kept; a text of everyday words stays far below them, and a long text of
-// rare ones starts afresh now and then.
-constexpr std::size_t kSpanLimit = 1 << 15;
-constexpr std::size_t kRecordLimit = 1 << 16;
+// Opens the key of a span whose tokens all carry a number of this epoch; a key of readings opens
+// with the target language.
+constexpr std::int32_t kNumberedKey = -0x7FFFFFFF;
 
 struct Recipe {
   std::vector<Collocation> records;  // in the order they became instances
@@ -40,7 +39,12 @@ struct SpanKeyHash {
 };
 
 struct Cache {
+  LexicalCacheLimits limits;
   std::unordered_map<SpanKey, Recipe, SpanKeyHash> spans;
+  // The readings of every token numbered in this epoch, and their numbers (from 1). Numbers are
+  // given anew after the epoch changes, so the spans keyed by them go with it.
+  std::unordered_map<SpanKey, std::uint32_t, SpanKeyHash> tokens;
+  std::uint32_t epoch = 1;
   std::uint64_t generation = 0;
   std::size_t records = 0;
   LexicalCacheCounts counts;
@@ -56,24 +60,51 @@ Cache& TheCache() {
 void Forget(Cache& cache) {
   cache.spans.clear();
   cache.records = 0;
+  cache.tokens.clear();
+  ++cache.epoch;
 }
 
-// Everything of tokens s..a the stage reads: the words, and of each reading its id, category
-// and attributes; lengths in front, so that no two spans share a key.
-void BuildKey(SpanKey& key, int s, int a, const SourcePhrase& window) {
+// The cache, emptied first when the stores have changed since it was filled.
+Cache& CurrentCache() {
+  Cache& cache = TheCache();
+  if (cache.generation != StoreGeneration()) {
+    Forget(cache);
+    cache.generation = StoreGeneration();
+  }
+  return cache;
+}
+
+// Everything of a token the stage reads: the word, and of each reading its id, category and
+// attributes; lengths in front, so that no two tokens (or spans) write the same numbers.
+void AppendToken(SpanKey& key, const WordEntryArr& token) {
+  key.push_back(static_cast<std::int32_t>(token.Word.size()));
+  key.insert(key.end(), token.Word.begin(), token.Word.end());
+  key.push_back(static_cast<std::int32_t>(token.Meanings.size()));
+  for (const WordEntry& r : token.Meanings) {
+    key.push_back(r.Id);
+    key.push_back(r.Category);
+    key.push_back(static_cast<std::int32_t>(r.Attributes.size()));
+    key.insert(key.end(), r.Attributes.begin(), r.Attributes.end());
+  }
+}
+
+// The target language, the span's length and its tokens: by their numbers when all of them
+// carry one of this epoch, otherwise by all they hold.
+void BuildKey(const Cache& cache, SpanKey& key, int s, int a, const SourcePhrase& window) {
   key.clear();
+  bool numbered = true;
+  for (int p = s; p <= a && numbered; ++p) {
+    numbered = window[static_cast<std::size_t>(p)].ReadingsKey >> 32 == cache.epoch;
+  }
+  if (numbered) key.push_back(kNumberedKey);
   key.push_back(TargetLanguage);
   key.push_back(a - s);
   for (int p = s; p <= a; ++p) {
     const WordEntryArr& token = window[static_cast<std::size_t>(p)];
-    key.push_back(static_cast<std::int32_t>(token.Word.size()));
-    key.insert(key.end(), token.Word.begin(), token.Word.end());
-    key.push_back(static_cast<std::int32_t>(token.Meanings.size()));
-    for (const WordEntry& r : token.Meanings) {
-      key.push_back(r.Id);
-      key.push_back(r.Category);
-      key.push_back(static_cast<std::int32_t>(r.Attributes.size()));
-      key.insert(key.end(), r.Attributes.begin(), r.Attributes.end());
+    if (numbered) {
+      key.push_back(static_cast<std::int32_t>(token.ReadingsKey & 0xFFFFFFFFu));
+    } else {
+      AppendToken(key, token);
     }
   }
 }
@@ -115,13 +146,19 @@ bool MakeRecipe(const std::vector<std::int32_t>& made, const std::vector<Fragmen
 
 }  // namespace
 
+void KeyReadings(WordEntryArr& token) {
+  Cache& cache = CurrentCache();
+  if (cache.tokens.size() >= cache.limits.tokens) Forget(cache);
+  cache.key.clear();
+  AppendToken(cache.key, token);
+  const auto next = static_cast<std::uint32_t>(cache.tokens.size() + 1);
+  const std::uint32_t number = cache.tokens.try_emplace(cache.key, next).first->second;
+  token.ReadingsKey = std::uint64_t{cache.epoch} << 32 | number;
+}
+
 void CachedLexicalStage(int s, int a, const SourcePhrase& window, std::vector<Fragment>& list) {
-  Cache& cache = TheCache();
-  if (cache.generation != StoreGeneration()) {
-    Forget(cache);
-    cache.generation = StoreGeneration();
-  }
-  BuildKey(cache.key, s, a, window);
+  Cache& cache = CurrentCache();
+  BuildKey(cache, cache.key, s, a, window);
   if (const auto it = cache.spans.find(cache.key); it != cache.spans.end()) {
     ++cache.counts.hits;
     Replay(it->second, s, cache.made, list);
@@ -141,8 +178,11 @@ void CachedLexicalStage(int s, int a, const SourcePhrase& window, std::vector<Fr
   pool.LogNewInstances(nullptr);
   Recipe recipe;
   if (!MakeRecipe(cache.made, list, recipe)) return;
-  if (cache.spans.size() >= kSpanLimit || cache.records + recipe.records.size() > kRecordLimit) {
+  if (cache.spans.size() >= cache.limits.spans ||
+      cache.records + recipe.records.size() > cache.limits.records) {
+    // This span is not kept: its key may hold token numbers of the epoch that ends here.
     Forget(cache);
+    return;
   }
   cache.records += recipe.records.size();
   cache.spans.emplace(cache.key, std::move(recipe));
@@ -153,6 +193,12 @@ LexicalCacheCounts LexicalCacheState() {
   counts.spans = static_cast<std::int64_t>(TheCache().spans.size());
   counts.records = static_cast<std::int64_t>(TheCache().records);
   return counts;
+}
+
+void SetLexicalCacheLimits(const LexicalCacheLimits& limits) {
+  Cache& cache = TheCache();
+  cache.limits = limits;
+  Forget(cache);
 }
 
 void ClearLexicalCache() {

@@ -13,6 +13,7 @@
 // One cache for the process, like the word-instance pool it feeds: the engine runs one text at a
 // time. It starts afresh when the stores change and when it has grown past its bounds.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,10 @@ namespace lexmira {
 // As BuildLexicalFragments(s, a, window, list) followed by AssignTranslations(list).
 void CachedLexicalStage(int s, int a, const SourcePhrase& window, std::vector<Fragment>& list);
 
+// Numbers the token's word and readings (ReadingsKey), so that the spans it is part of are
+// found by a few numbers instead of by all of their readings. Call it once the token is complete.
+void KeyReadings(WordEntryArr& token);
+
 struct LexicalCacheCounts {
   std::int64_t hits = 0;
   std::int64_t misses = 0;
@@ -31,6 +36,17 @@ struct LexicalCacheCounts {
   std::int64_t records = 0;  // instance records kept
 };
 LexicalCacheCounts LexicalCacheState();
+
+// Bounds on what is kept; a text of everyday words stays far below them, and a long text of rare
+// ones starts afresh now and then. Past any of them everything is forgotten and the token
+// numbers are given anew.
+struct LexicalCacheLimits {
+  std::size_t spans = 1 << 15;
+  std::size_t records = 1 << 16;  // instance records of all spans kept
+  std::size_t tokens = 1 << 16;   // tokens numbered
+};
+// Sets the bounds and forgets everything (tests).
+void SetLexicalCacheLimits(const LexicalCacheLimits& limits);
 void ClearLexicalCache();
 
 }  // namespace lexmira

@@ -10,6 +10,7 @@
 #include "engine/base/error.h"
 #include "engine/base/unicode_case.h"
 #include "engine/chart.h"
+#include "engine/lexical_cache.h"
 #include "engine/tokenizer.h"
 
 namespace lexmira {
@@ -105,6 +106,7 @@ void AddTokenEntry(const std::u16string& token, const std::u16string& marker, So
   WordEntryArr entry = TokenMeanings(token);
   entry.Marker = marker;
   if (!entry.Meanings.empty()) {
+    KeyReadings(entry);
     window.push_back(std::move(entry));
     return;
   }
@@ -113,14 +115,17 @@ void AddTokenEntry(const std::u16string& token, const std::u16string& marker, So
   if (rest == token) {
     entry.Word = token;
     entry.Meanings = {WordEntry{-1, token, kUnknownCategory, 0, {kUnknownCategory}}};
+    KeyReadings(entry);
     window.push_back(std::move(entry));
     return;
   }
   entry.Meanings.push_back(CompoundPartReading(entry.Word));
+  KeyReadings(entry);
   window.push_back(std::move(entry));
   WordEntryArr second = GetWordMeanings(rest);
   second.Marker = marker;
   second.Meanings.push_back(CompoundPartReading(rest));
+  KeyReadings(second);
   window.push_back(std::move(second));
 }
 

@@ -164,6 +164,15 @@ TEST_F(LexicalCacheTest, FirstAndRepeatedSpansComeOutAsTheStageMakesThem) {
       const LexicalCacheCounts after = LexicalCacheState();
       EXPECT_EQ(after.misses - before.misses, 1) << where;
       EXPECT_EQ(after.hits - before.hits, 2) << where;
+
+      // A window made by hand carries no numbers for its tokens: found by their readings.
+      SourcePhrase unnumbered = window;
+      for (WordEntryArr& token : unnumbered) token.ReadingsKey = 0;
+      for (int round = 0; round < 2; ++round) {
+        FreshPools();
+        ExpectSameOutcome(Run(CachedLexicalStage, unnumbered, c.s, c.a), expected,
+                          where + " unnumbered " + std::to_string(round));
+      }
     }
   }
 }
@@ -200,6 +209,32 @@ TEST_F(LexicalCacheTest, AChangeOfTheStoresEmptiesIt) {
   EXPECT_EQ(LexicalCacheState().spans, 1);
   EXPECT_EQ(LexicalCacheState().misses, 2);
   EXPECT_EQ(LexicalCacheState().hits, 0);
+}
+
+TEST_F(LexicalCacheTest, PastItsBoundsItStartsAfreshWithNewTokenNumbers) {
+  SetLexicalCacheLimits({.spans = 3});
+  // Numbered 1 to 4; the fourth span meets the bound, and everything is forgotten.
+  const SourcePhrase before = Window({u"12", u"zzq", u"look", u"bank"});
+  for (int p = 0; p < 4; ++p) {
+    FreshPools();
+    std::vector<Fragment> list;
+    CachedLexicalStage(p, p, before, list);
+  }
+  EXPECT_EQ(LexicalCacheState().spans, 0);
+  // Numbered 1 to 4 again: "house" has the number "bank" had, and must not find its span.
+  const SourcePhrase after = Window({u"e", u"mail", u"after", u"house"});
+  for (int p = 0; p < 4; ++p) {
+    FreshPools();
+    const Outcome expected = Run(Plain, after, p, p);
+    FreshPools();
+    ExpectSameOutcome(Run(CachedLexicalStage, after, p, p), expected, "token " + std::to_string(p));
+  }
+  // The tokens of the first window, numbered in the epoch that ended, are found by their readings.
+  FreshPools();
+  const Outcome expected = Run(Plain, before, 3, 3);
+  FreshPools();
+  ExpectSameOutcome(Run(CachedLexicalStage, before, 3, 3), expected, "bank");
+  SetLexicalCacheLimits({});
 }
 
 TEST_F(LexicalCacheTest, TokenReadingsAreRememberedUntilTheStoresChange) {
