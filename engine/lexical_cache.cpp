@@ -1,6 +1,7 @@
 #include "lexical_cache.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <unordered_map>
 
@@ -38,9 +39,81 @@ struct SpanKeyHash {
   }
 };
 
+// The spans kept: their recipes in a list, found through an open-addressing table of their keys.
+// A key of a few numbers (a span of numbered tokens) is held in its slot, so that finding it
+// reads one slot; a longer one (tokens found by their readings) is kept in a map beside it.
+class SpanTable {
+ public:
+  static constexpr std::size_t kShortKey = 12;
+
+  // Empty, with room for spanLimit spans at most half filling the table.
+  void Reset(std::size_t spanLimit) {
+    std::size_t size = 16;
+    while (size < 2 * spanLimit + 2) size *= 2;
+    slots_.assign(size, Slot{});
+    recipes_.clear();
+    long_.clear();
+  }
+  void Clear() {
+    if (recipes_.empty()) return;
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    recipes_.clear();
+    long_.clear();
+  }
+  std::size_t Size() const { return recipes_.size(); }
+
+  const Recipe* Find(const SpanKey& key) const {
+    if (key.size() > kShortKey) {
+      const auto it = long_.find(key);
+      return it == long_.end() ? nullptr : &recipes_[it->second];
+    }
+    const std::uint64_t hash = SpanKeyHash{}(key);
+    for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[i];
+      if (slot.recipe < 0) return nullptr;
+      if (slot.hash == hash && Holds(slot, key)) return &recipes_[static_cast<std::size_t>(slot.recipe)];
+    }
+  }
+
+  // The caller keeps the spans below the limit given to Reset, and inserts no key twice.
+  void Insert(const SpanKey& key, Recipe recipe) {
+    const auto index = static_cast<std::int32_t>(recipes_.size());
+    recipes_.push_back(std::move(recipe));
+    if (key.size() > kShortKey) {
+      long_.emplace(key, static_cast<std::size_t>(index));
+      return;
+    }
+    const std::uint64_t hash = SpanKeyHash{}(key);
+    std::size_t i = hash & (slots_.size() - 1);
+    while (slots_[i].recipe >= 0) i = (i + 1) & (slots_.size() - 1);
+    Slot& slot = slots_[i];
+    slot.hash = hash;
+    slot.recipe = index;
+    slot.length = static_cast<std::int32_t>(key.size());
+    std::copy(key.begin(), key.end(), slot.key.begin());
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::int32_t recipe = -1;  // -1: an empty slot
+    std::int32_t length = 0;
+    std::array<std::int32_t, kShortKey> key{};
+  };
+  static bool Holds(const Slot& slot, const SpanKey& key) {
+    return slot.length == static_cast<std::int32_t>(key.size()) &&
+           std::equal(key.begin(), key.end(), slot.key.begin());
+  }
+
+  std::vector<Slot> slots_;
+  std::vector<Recipe> recipes_;
+  std::unordered_map<SpanKey, std::size_t, SpanKeyHash> long_;
+};
+
 struct Cache {
+  Cache() { spans.Reset(limits.spans); }
   LexicalCacheLimits limits;
-  std::unordered_map<SpanKey, Recipe, SpanKeyHash> spans;
+  SpanTable spans;
   // The readings of every token numbered in this epoch, and their numbers (from 1). Numbers are
   // given anew after the epoch changes, so the spans keyed by them go with it.
   std::unordered_map<SpanKey, std::uint32_t, SpanKeyHash> tokens;
@@ -58,7 +131,7 @@ Cache& TheCache() {
 }
 
 void Forget(Cache& cache) {
-  cache.spans.clear();
+  cache.spans.Clear();
   cache.records = 0;
   cache.tokens.clear();
   ++cache.epoch;
@@ -159,9 +232,9 @@ void KeyReadings(WordEntryArr& token) {
 void CachedLexicalStage(int s, int a, const SourcePhrase& window, std::vector<Fragment>& list) {
   Cache& cache = CurrentCache();
   BuildKey(cache, cache.key, s, a, window);
-  if (const auto it = cache.spans.find(cache.key); it != cache.spans.end()) {
+  if (const Recipe* recipe = cache.spans.Find(cache.key)) {
     ++cache.counts.hits;
-    Replay(it->second, s, cache.made, list);
+    Replay(*recipe, s, cache.made, list);
     return;
   }
   ++cache.counts.misses;
@@ -178,19 +251,19 @@ void CachedLexicalStage(int s, int a, const SourcePhrase& window, std::vector<Fr
   pool.LogNewInstances(nullptr);
   Recipe recipe;
   if (!MakeRecipe(cache.made, list, recipe)) return;
-  if (cache.spans.size() >= cache.limits.spans ||
+  if (cache.spans.Size() >= cache.limits.spans ||
       cache.records + recipe.records.size() > cache.limits.records) {
     // This span is not kept: its key may hold token numbers of the epoch that ends here.
     Forget(cache);
     return;
   }
   cache.records += recipe.records.size();
-  cache.spans.emplace(cache.key, std::move(recipe));
+  cache.spans.Insert(cache.key, std::move(recipe));
 }
 
 LexicalCacheCounts LexicalCacheState() {
   LexicalCacheCounts counts = TheCache().counts;
-  counts.spans = static_cast<std::int64_t>(TheCache().spans.size());
+  counts.spans = static_cast<std::int64_t>(TheCache().spans.Size());
   counts.records = static_cast<std::int64_t>(TheCache().records);
   return counts;
 }
@@ -199,6 +272,7 @@ void SetLexicalCacheLimits(const LexicalCacheLimits& limits) {
   Cache& cache = TheCache();
   cache.limits = limits;
   Forget(cache);
+  cache.spans.Reset(limits.spans);
 }
 
 void ClearLexicalCache() {
