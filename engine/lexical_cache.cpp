@@ -39,9 +39,10 @@ struct SpanKeyHash {
   }
 };
 
-// The spans kept: their recipes in a list, found through an open-addressing table of their keys.
-// A key of a few numbers (a span of numbered tokens) is held in its slot, so that finding it
-// reads one slot; a longer one (tokens found by their readings) is kept in a map beside it.
+// The spans kept: their recipes in a list, found through an open-addressing table of the hashes
+// of their keys. The slots are small, so that the table stays in the processor's caches; a key
+// of a few numbers (a span of numbered tokens) is kept beside its recipe, a longer one (tokens
+// found by their readings) in a map.
 class SpanTable {
  public:
   static constexpr std::size_t kShortKey = 12;
@@ -65,48 +66,51 @@ class SpanTable {
   const Recipe* Find(const SpanKey& key) const {
     if (key.size() > kShortKey) {
       const auto it = long_.find(key);
-      return it == long_.end() ? nullptr : &recipes_[it->second];
+      return it == long_.end() ? nullptr : &recipes_[it->second].recipe;
     }
     const std::uint64_t hash = SpanKeyHash{}(key);
     for (std::size_t i = hash & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
       const Slot& slot = slots_[i];
       if (slot.recipe < 0) return nullptr;
-      if (slot.hash == hash && Holds(slot, key)) return &recipes_[static_cast<std::size_t>(slot.recipe)];
+      if (slot.hash != hash) continue;
+      const Kept& kept = recipes_[static_cast<std::size_t>(slot.recipe)];
+      if (kept.length == static_cast<std::int32_t>(key.size()) &&
+          std::equal(key.begin(), key.end(), kept.key.begin())) {
+        return &kept.recipe;
+      }
     }
   }
 
   // The caller keeps the spans below the limit given to Reset, and inserts no key twice.
   void Insert(const SpanKey& key, Recipe recipe) {
     const auto index = static_cast<std::int32_t>(recipes_.size());
-    recipes_.push_back(std::move(recipe));
+    Kept& kept = recipes_.emplace_back();
+    kept.recipe = std::move(recipe);
     if (key.size() > kShortKey) {
       long_.emplace(key, static_cast<std::size_t>(index));
       return;
     }
+    kept.length = static_cast<std::int32_t>(key.size());
+    std::copy(key.begin(), key.end(), kept.key.begin());
     const std::uint64_t hash = SpanKeyHash{}(key);
     std::size_t i = hash & (slots_.size() - 1);
     while (slots_[i].recipe >= 0) i = (i + 1) & (slots_.size() - 1);
-    Slot& slot = slots_[i];
-    slot.hash = hash;
-    slot.recipe = index;
-    slot.length = static_cast<std::int32_t>(key.size());
-    std::copy(key.begin(), key.end(), slot.key.begin());
+    slots_[i] = {hash, index};
   }
 
  private:
   struct Slot {
     std::uint64_t hash = 0;
     std::int32_t recipe = -1;  // -1: an empty slot
-    std::int32_t length = 0;
+  };
+  struct Kept {
+    Recipe recipe;
+    std::int32_t length = 0;  // of a short key; 0 for a key in the map
     std::array<std::int32_t, kShortKey> key{};
   };
-  static bool Holds(const Slot& slot, const SpanKey& key) {
-    return slot.length == static_cast<std::int32_t>(key.size()) &&
-           std::equal(key.begin(), key.end(), slot.key.begin());
-  }
 
   std::vector<Slot> slots_;
-  std::vector<Recipe> recipes_;
+  std::vector<Kept> recipes_;
   std::unordered_map<SpanKey, std::size_t, SpanKeyHash> long_;
 };
 
