@@ -42,19 +42,20 @@ ContextState& State() {
 // Nearest integer, a half going to the even neighbour.
 std::int32_t RoundHalfEven(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
 
-void FeedFragmentContext(const std::vector<Fragment>& list) {
+void FeedFragmentContext(const std::vector<ContextPiece>& list) {
   ContextState& st = State();
-  for (const Fragment& f : list) {
-    if (f.Translation >= 0) {
+  for (const ContextPiece& f : list) {
+    if (f.translation >= 0) {
       ContextDataHash& cd = ContextDataCD();
-      cd.Find(WordInstance(f.Translation).contextId);
+      cd.Find(WordInstance(f.translation).contextId);
       std::int32_t id, weight;
       while (cd.Next(id, weight)) st.target->ContextAdd(id, weight + 50);
     }
-    if (f.SourceWord < 0) continue;
-    const std::int32_t object = WordInstance(f.SourceWord).semObject;
+    if (f.source < 0) continue;
+    const std::int32_t object = WordInstance(f.source).semObject;
     if (object < 0) continue;
-    const AncestorsArray ancestors = SemObjectAt(object).ancestors;
+    // Adding to the context tables leaves the semantic objects as they are.
+    const AncestorsArray& ancestors = SemObjectAt(object).ancestors;
     double x = 1.0;
     ContextDataHash& rcd = ContextDataRCD();
     for (std::int32_t ancestor : ancestors) {
@@ -68,21 +69,21 @@ void FeedFragmentContext(const std::vector<Fragment>& list) {
 
 // The context pass builds fragments only to read their associations; their word instances go
 // back to the pool at once instead of waiting for the translation window to move past them.
-void ReleaseInstances(const std::vector<Fragment>& list) {
-  for (const Fragment& f : list) {
-    if (f.Translation >= 0) ReleaseWordInstance(f.Translation);
-    if (f.SourceWord >= 0) ReleaseWordInstance(f.SourceWord);
+void ReleaseInstances(const std::vector<ContextPiece>& list) {
+  for (const ContextPiece& f : list) {
+    if (f.translation >= 0) ReleaseWordInstance(f.translation);
+    if (f.source >= 0) ReleaseWordInstance(f.source);
   }
 }
 
 void ContextStep(Chart& chart, int a) {
   if (AbortFlag || a < 0) return;
   ContextState& st = State();
-  std::vector<Fragment> list;
+  std::vector<ContextPiece> list;
   for (int s = a; s >= std::max(0, a - 6); --s) {
     if (AbortFlag) return;
     if (!chart.ActiveStart(s)) continue;
-    CachedLexicalStage(s, a, st.window, list);
+    CachedLexicalContext(s, a, st.window, list);
     FeedFragmentContext(list);
     ReleaseInstances(list);
     list.clear();

@@ -202,6 +202,18 @@ void Replay(const Recipe& recipe, int s, std::vector<std::int32_t>& made, std::v
   }
 }
 
+void ReplayForContext(const Recipe& recipe, int s, std::vector<std::int32_t>& made,
+                      std::vector<ContextPiece>& pieces) {
+  WordInstancePool& pool = WordInstances();
+  made.clear();
+  for (const Collocation& record : recipe.records) made.push_back(pool.NewContextInstance(record, s));
+  pieces.clear();
+  for (const Fragment& f : recipe.fragments) {
+    pieces.push_back({f.Translation >= 0 ? made[static_cast<std::size_t>(f.Translation)] : -1,
+                      f.SourceWord >= 0 ? made[static_cast<std::size_t>(f.SourceWord)] : -1});
+  }
+}
+
 // The recipe of what the stage just made; false when a fragment names an instance the stage did
 // not make (then the span is not kept).
 bool MakeRecipe(const std::vector<std::int32_t>& made, const std::vector<Fragment>& list, Recipe& recipe) {
@@ -233,14 +245,9 @@ void KeyReadings(WordEntryArr& token) {
   token.ReadingsKey = std::uint64_t{cache.epoch} << 32 | number;
 }
 
-void CachedLexicalStage(int s, int a, const SourcePhrase& window, std::vector<Fragment>& list) {
-  Cache& cache = CurrentCache();
-  BuildKey(cache, cache.key, s, a, window);
-  if (const Recipe* recipe = cache.spans.Find(cache.key)) {
-    ++cache.counts.hits;
-    Replay(*recipe, s, cache.made, list);
-    return;
-  }
+namespace {
+
+void RecordStage(Cache& cache, int s, int a, const SourcePhrase& window, std::vector<Fragment>& list) {
   ++cache.counts.misses;
   WordInstancePool& pool = WordInstances();
   cache.made.clear();
@@ -263,6 +270,33 @@ void CachedLexicalStage(int s, int a, const SourcePhrase& window, std::vector<Fr
   }
   cache.records += recipe.records.size();
   cache.spans.Insert(cache.key, std::move(recipe));
+}
+
+}  // namespace
+
+void CachedLexicalStage(int s, int a, const SourcePhrase& window, std::vector<Fragment>& list) {
+  Cache& cache = CurrentCache();
+  BuildKey(cache, cache.key, s, a, window);
+  if (const Recipe* recipe = cache.spans.Find(cache.key)) {
+    ++cache.counts.hits;
+    Replay(*recipe, s, cache.made, list);
+    return;
+  }
+  RecordStage(cache, s, a, window, list);
+}
+
+void CachedLexicalContext(int s, int a, const SourcePhrase& window, std::vector<ContextPiece>& pieces) {
+  Cache& cache = CurrentCache();
+  BuildKey(cache, cache.key, s, a, window);
+  if (const Recipe* recipe = cache.spans.Find(cache.key)) {
+    ++cache.counts.hits;
+    ReplayForContext(*recipe, s, cache.made, pieces);
+    return;
+  }
+  thread_local std::vector<Fragment> list;
+  RecordStage(cache, s, a, window, list);
+  pieces.clear();
+  for (const Fragment& f : list) pieces.push_back({f.Translation, f.SourceWord});
 }
 
 LexicalCacheCounts LexicalCacheState() {

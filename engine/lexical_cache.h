@@ -25,6 +25,17 @@ namespace lexmira {
 // As BuildLexicalFragments(s, a, window, list) followed by AssignTranslations(list).
 void CachedLexicalStage(int s, int a, const SourcePhrase& window, std::vector<Fragment>& list);
 
+// What the context pass reads of a lexical fragment: its instances.
+struct ContextPiece {
+  std::int32_t translation = -1;
+  std::int32_t source = -1;
+};
+
+// As CachedLexicalStage, for the context pass: of each fragment only its instances, in the
+// fragments' order. A span met before makes its instances with NewContextInstance (the pass
+// reads their context ids and semantic objects, and releases them at once).
+void CachedLexicalContext(int s, int a, const SourcePhrase& window, std::vector<ContextPiece>& pieces);
+
 // Numbers the token's word and readings (ReadingsKey), so that the spans it is part of are
 // found by a few numbers instead of by all of their readings. Call it once the token is complete.
 void KeyReadings(WordEntryArr& token);

@@ -16,7 +16,7 @@ void WordInstancePool::Reset() {
   free_.clear();
 }
 
-std::int32_t WordInstancePool::NewWordInstance(const Collocation& record, std::int32_t position) {
+std::int32_t WordInstancePool::TakeIndex() {
   std::int32_t index;
   if (!free_.empty()) {
     index = free_.back();
@@ -28,6 +28,24 @@ std::int32_t WordInstancePool::NewWordInstance(const Collocation& record, std::i
       inUse_.resize(items_.size(), 0);
     }
   }
+  return index;
+}
+
+std::int32_t WordInstancePool::NewContextInstance(const Collocation& record, std::int32_t position) {
+  const std::int32_t index = TakeIndex();
+  Collocation& slot = items_[static_cast<std::size_t>(index)];
+  slot.glid = record.glid;
+  slot.contextId = record.contextId;
+  slot.poolTag = position;
+  slot.semObject = -1;
+  AttachSemObject(slot);
+  inUse_[static_cast<std::size_t>(index)] = 1;
+  if (log_ != nullptr) log_->push_back(index);
+  return index;
+}
+
+std::int32_t WordInstancePool::NewWordInstance(const Collocation& record, std::int32_t position) {
+  const std::int32_t index = TakeIndex();
   Collocation& slot = items_[static_cast<std::size_t>(index)];
   slot = record;
   slot.poolTag = position;

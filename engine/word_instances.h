@@ -21,6 +21,11 @@ class WordInstancePool {
   // Copies the record, tags it with the position, attaches its semantic object and returns its
   // index: the last freed index, else the next one.
   std::int32_t NewWordInstance(const Collocation& record, std::int32_t position);
+  // For the context pass, whose instances live only while their associations are read and are
+  // released before anything else reads the pool: the index NewWordInstance would give, with the
+  // record's meaning group, context id and window position and its semantic object attached as
+  // NewWordInstance would; the rest of the slot keeps what it held.
+  std::int32_t NewContextInstance(const Collocation& record, std::int32_t position);
   void ReleaseWordInstance(std::int32_t index);
   // Releases window instances before position r and moves the others back by r.
   void Shift(std::int32_t r);
@@ -39,6 +44,8 @@ class WordInstancePool {
   std::int32_t used_ = 0;
   std::vector<std::int32_t> free_;
   std::vector<std::int32_t>* log_ = nullptr;
+
+  std::int32_t TakeIndex();
 };
 
 WordInstancePool& WordInstances();

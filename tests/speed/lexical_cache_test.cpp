@@ -198,6 +198,48 @@ TEST_F(LexicalCacheTest, ReplaysShareTheSemanticObjectsAsTheStageDoes) {
   EXPECT_EQ(LexicalCacheState().hits, 4);  // house at 1 is house at 0 again
 }
 
+TEST_F(LexicalCacheTest, TheContextPassSeesTheInstancesTheStageWouldMake) {
+  // What the context pass reads (instances, their context ids and semantic objects), and the pool
+  // after it has released them: the indices the next instances take.
+  struct Seen {
+    std::vector<std::int32_t> instances, contextIds, semObjects, next;
+  };
+  auto release = [](Seen& seen, const std::vector<ContextPiece>& pieces) {
+    for (const ContextPiece& p : pieces) {
+      seen.instances.insert(seen.instances.end(), {p.translation, p.source});
+      seen.contextIds.push_back(p.translation >= 0 ? WordInstance(p.translation).contextId : 0);
+      seen.semObjects.push_back(p.source >= 0 ? WordInstance(p.source).semObject : -2);
+    }
+    for (const ContextPiece& p : pieces) {
+      if (p.translation >= 0) ReleaseWordInstance(p.translation);
+      if (p.source >= 0) ReleaseWordInstance(p.source);
+    }
+    for (int i = 0; i < 3; ++i) seen.next.push_back(NewWordInstance(Collocation{}, 5));
+  };
+  const SourcePhrase window = Window({u"look", u"after", u"house", u"party", u"bank"});
+  for (const auto& [s, a] : std::vector<std::pair<int, int>>{{0, 0}, {0, 1}, {2, 3}, {4, 4}, {1, 4}}) {
+    FreshPools();
+    std::vector<Fragment> list;
+    Plain(s, a, window, list);
+    std::vector<ContextPiece> pieces;
+    for (const Fragment& f : list) pieces.push_back({f.Translation, f.SourceWord});
+    Seen expected;
+    release(expected, pieces);
+    for (int round = 0; round < 2; ++round) {  // the first round fills the cache, the second replays
+      FreshPools();
+      CachedLexicalContext(s, a, window, pieces);
+      Seen seen;
+      release(seen, pieces);
+      const std::string where = std::to_string(s) + ".." + std::to_string(a) + " round " + std::to_string(round);
+      EXPECT_EQ(seen.instances, expected.instances) << where;
+      EXPECT_EQ(seen.contextIds, expected.contextIds) << where;
+      EXPECT_EQ(seen.semObjects, expected.semObjects) << where;
+      EXPECT_EQ(seen.next, expected.next) << where;
+    }
+  }
+  EXPECT_EQ(LexicalCacheState().hits, 5);
+}
+
 TEST_F(LexicalCacheTest, AChangeOfTheStoresEmptiesIt) {
   const SourcePhrase window = Window({u"house", u"party"});
   FreshPools();
