@@ -82,11 +82,6 @@ std::string_view EntryWordIds(std::string_view entry) {
       first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
 }
 
-CollocationStore& Collocations() {
-  static CollocationStore store;
-  return store;
-}
-
 void CollocationStore::Load(const std::string& base) {
   NoteStoreChange();
   try {

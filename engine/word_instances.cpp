@@ -4,11 +4,6 @@
 
 namespace lexmira {
 
-WordInstancePool& WordInstances() {
-  static WordInstancePool pool;
-  return pool;
-}
-
 void WordInstancePool::Reset() {
   items_.assign(1, Collocation{});
   inUse_.assign(1, 0);

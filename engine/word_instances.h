@@ -48,7 +48,11 @@ class WordInstancePool {
   std::int32_t TakeIndex();
 };
 
-WordInstancePool& WordInstances();
+// Inline: the lexical stage and the rules reach the pool for every instance they read.
+inline WordInstancePool& WordInstances() {
+  static WordInstancePool pool;
+  return pool;
+}
 
 inline std::int32_t NewWordInstance(const Collocation& record, std::int32_t position) {
   return WordInstances().NewWordInstance(record, position);
