@@ -53,7 +53,7 @@ LexicalCacheCounts LexicalCacheState();
 // numbers are given anew.
 struct LexicalCacheLimits {
   std::size_t spans = 1 << 15;
-  std::size_t records = 1 << 16;  // instance records of all spans kept
+  std::size_t records = 1 << 13;  // instance records of all spans kept
   std::size_t tokens = 1 << 16;   // tokens numbered
 };
 // Sets the bounds and forgets everything (tests).
