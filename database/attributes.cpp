@@ -2,16 +2,13 @@
 
 #include "database/data_file.h"
 #include "database/record_layout.h"
+#include "database/store_generation.h"
 #include "engine/base/error.h"
 
 namespace lexmira {
 
-AttributeTables& Attributes() {
-  static AttributeTables tables;
-  return tables;
-}
-
 void AttributeTables::LoadAttributeTables(const std::string& programDir) {
+  NoteStoreChange();
   std::vector<AttributeGroup> groups = ReadRecords<AttributeGroup>(ReadPlainFile(programDir, "DATA\\ATTRS.DAT"));
   for (AttributeGroup& g : groups) {
     // A damaged record must not send SetInSet outside the set.
@@ -34,10 +31,12 @@ void AttributeTables::LoadAttributeTables(const std::string& programDir) {
 }
 
 void AttributeTables::LoadCategoryDefaults(const std::string& programDir) {
+  NoteStoreChange();
   defaults_ = ReadRecords<CategoryDefault>(ReadPlainFile(programDir, "DATA/POSDEFS.DAT"));
 }
 
 void AttributeTables::LoadSpTable(const std::string& programDir) {
+  NoteStoreChange();
   const std::string bytes = ReadPlainFile(programDir, "DATA/SP.DAT");
   FieldReader reader(bytes.data(), bytes.size());
   sp_.assign(bytes.size() / 4, 0);
@@ -45,12 +44,9 @@ void AttributeTables::LoadSpTable(const std::string& programDir) {
 }
 
 void AttributeTables::Assign(std::vector<AttributeGroup> groups, std::vector<std::int32_t> valueGroups) {
+  NoteStoreChange();
   groups_ = std::move(groups);
   valueGroups_ = std::move(valueGroups);
-}
-
-const AttributeGroup* AttributeTables::Group(std::int32_t g) const {
-  return g >= 0 && g < GroupCount() ? &groups_[static_cast<std::size_t>(g)] : nullptr;
 }
 
 WordArray AttributeTables::CategoryDefaults(std::uint32_t wordClass, std::uint32_t category) const {
@@ -66,6 +62,7 @@ std::int32_t AttributeTables::AppendValue(std::int32_t group) {
     throw Error("the attribute value table is full: an attribute set holds " +
                 std::to_string(kAttributeSetBits) + " values");
   }
+  NoteStoreChange();
   valueGroups_.push_back(group);
   if (group >= 0) {
     if (group >= GroupCount()) groups_.resize(static_cast<std::size_t>(group) + 1);
@@ -126,37 +123,6 @@ void AddUnique(WordArray& list, std::int32_t v) {
 std::int32_t FindGroupValue(const WordArray& list, std::int32_t group) {
   for (std::int32_t v : list) {
     if (Attributes().GroupOf(v) == group) return v;
-  }
-  return -1;
-}
-
-void SetInSet(AttributeSet& set, std::int32_t v) {
-  const AttributeTables& t = Attributes();
-  if (!t.IsKnownValue(v)) return;
-  if (const AttributeGroup* g = t.Group(t.GroupOf(v))) {
-    for (std::int32_t w = g->firstWord; w <= g->lastWord; ++w) {
-      set.words[static_cast<std::size_t>(w)] &= g->clearMask[static_cast<std::size_t>(w)];
-    }
-  }
-  set.words[static_cast<std::size_t>(v / 32)] |= 1u << (v % 32);
-}
-
-void ClearInSet(AttributeSet& set, std::int32_t v) {
-  if (v < 0 || v >= kAttributeSetBits) return;
-  set.words[static_cast<std::size_t>(v / 32)] &= ~(1u << (v % 32));
-}
-
-bool TestInSet(const AttributeSet& set, std::int32_t v) {
-  if (v < 0 || v >= kAttributeSetBits) return false;
-  return (set.words[static_cast<std::size_t>(v / 32)] >> (v % 32)) & 1u;
-}
-
-std::int32_t GroupValueInSet(const AttributeSet& set, std::int32_t group) {
-  const AttributeGroup* g = Attributes().Group(group);
-  if (g == nullptr) return -1;
-  for (std::int32_t w = g->firstWord; w <= g->lastWord; ++w) {
-    const std::uint32_t bits = set.words[static_cast<std::size_t>(w)] & ~g->clearMask[static_cast<std::size_t>(w)];
-    if (bits != 0) return w * 32 + __builtin_ctz(bits);
   }
   return -1;
 }

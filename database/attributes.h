@@ -74,7 +74,9 @@ class AttributeTables {
   bool IsKnownValue(std::int32_t v) const { return v >= 0 && v < ValueCount(); }
   // The value's group; -1 for an unknown value.
   std::int32_t GroupOf(std::int32_t v) const { return IsKnownValue(v) ? valueGroups_[static_cast<std::size_t>(v)] : -1; }
-  const AttributeGroup* Group(std::int32_t g) const;
+  const AttributeGroup* Group(std::int32_t g) const {
+    return g >= 0 && g < GroupCount() ? &groups_[static_cast<std::size_t>(g)] : nullptr;
+  }
   std::int32_t GroupCount() const { return static_cast<std::int32_t>(groups_.size()); }
 
   // The default values of every record for the pair, in file order.
@@ -96,7 +98,12 @@ class AttributeTables {
   std::vector<std::int32_t> sp_;
 };
 
-AttributeTables& Attributes();
+// Inline, as the set operations below: the chart and the lexical stage call them in their inner
+// loops.
+inline AttributeTables& Attributes() {
+  static AttributeTables tables;
+  return tables;
+}
 
 // List operations.
 void SetAttribute(WordArray& list, std::int32_t v);
@@ -106,10 +113,37 @@ void AddUnique(WordArray& list, std::int32_t v);
 std::int32_t FindGroupValue(const WordArray& list, std::int32_t group);
 
 // Set operations.
-void SetInSet(AttributeSet& set, std::int32_t v);
-void ClearInSet(AttributeSet& set, std::int32_t v);
-bool TestInSet(const AttributeSet& set, std::int32_t v);
-std::int32_t GroupValueInSet(const AttributeSet& set, std::int32_t group);
+inline void SetInSet(AttributeSet& set, std::int32_t v) {
+  const AttributeTables& t = Attributes();
+  if (!t.IsKnownValue(v)) return;
+  if (const AttributeGroup* g = t.Group(t.GroupOf(v))) {
+    for (std::int32_t w = g->firstWord; w <= g->lastWord; ++w) {
+      set.words[static_cast<std::size_t>(w)] &= g->clearMask[static_cast<std::size_t>(w)];
+    }
+  }
+  set.words[static_cast<std::size_t>(v / 32)] |= 1u << (v % 32);
+}
+
+inline void ClearInSet(AttributeSet& set, std::int32_t v) {
+  if (v < 0 || v >= kAttributeSetBits) return;
+  set.words[static_cast<std::size_t>(v / 32)] &= ~(1u << (v % 32));
+}
+
+inline bool TestInSet(const AttributeSet& set, std::int32_t v) {
+  if (v < 0 || v >= kAttributeSetBits) return false;
+  return (set.words[static_cast<std::size_t>(v / 32)] >> (v % 32)) & 1u;
+}
+
+inline std::int32_t GroupValueInSet(const AttributeSet& set, std::int32_t group) {
+  const AttributeGroup* g = Attributes().Group(group);
+  if (g == nullptr) return -1;
+  for (std::int32_t w = g->firstWord; w <= g->lastWord; ++w) {
+    const std::uint32_t bits =
+        set.words[static_cast<std::size_t>(w)] & ~g->clearMask[static_cast<std::size_t>(w)];
+    if (bits != 0) return w * 32 + __builtin_ctz(bits);
+  }
+  return -1;
+}
 void CopySet(AttributeSet& dest, const AttributeSet& src);
 void SetListInSet(AttributeSet& set, const WordArray& list);
 void ClearSet(AttributeSet& set);

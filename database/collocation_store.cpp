@@ -5,6 +5,7 @@
 #include "database/data_file.h"
 #include "database/delimited_text.h"
 #include "database/record_layout.h"
+#include "database/store_generation.h"
 #include "engine/base/encoding.h"
 #include "engine/base/error.h"
 
@@ -81,12 +82,8 @@ std::string_view EntryWordIds(std::string_view entry) {
       first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
 }
 
-CollocationStore& Collocations() {
-  static CollocationStore store;
-  return store;
-}
-
 void CollocationStore::Load(const std::string& base) {
+  NoteStoreChange();
   try {
     std::string root, rest;
     SplitBase(base, root, rest);
@@ -130,6 +127,7 @@ std::vector<CollocationStore::TextSpan> CollocationStore::IdSpans(std::size_t li
 }
 
 void CollocationStore::LoadTemplates(const std::string& programDir) {
+  NoteStoreChange();
   templates_ = ReadRecords<CollocationTemplate>(ReadPlainFile(programDir, "DATA/COLTEMPS.DAT"));
   templateGroups_.assign(templates_.size(), {});
   for (std::size_t t = 0; t < templates_.size(); ++t) {

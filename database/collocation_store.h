@@ -228,8 +228,11 @@ class CollocationStore {
   std::vector<std::array<WordArray, CollocationTemplate::kWords>> templateGroups_;
 };
 
-// The store of the process.
-CollocationStore& Collocations();
+// The store of the process; inline, as the lexical stage asks for it at every entry.
+inline CollocationStore& Collocations() {
+  static CollocationStore store;
+  return store;
+}
 
 // Field 1 of an entry as the word-id walks see it: the text between its first and second "|",
 // found by plain search without the quoting rules.

@@ -2,6 +2,7 @@
 
 #include "database/data_file.h"
 #include "database/record_layout.h"
+#include "database/store_generation.h"
 #include "database/word_store.h"
 #include "engine/base/error.h"
 
@@ -21,7 +22,10 @@ void LoadInflexionDetails(const std::string& programDir) {
 
 const std::vector<InflexionDetail>& InflexionDetails() { return Table(); }
 
-void SetInflexionDetails(std::vector<InflexionDetail> details) { Table() = std::move(details); }
+void SetInflexionDetails(std::vector<InflexionDetail> details) {
+  NoteStoreChange();
+  Table() = std::move(details);
+}
 
 WordArray InflexionAttributes(std::int32_t inflexion) {
   if (inflexion == -1) return {};

@@ -3,6 +3,7 @@
 #include "database/context_data.h"
 #include "database/data_file.h"
 #include "database/record_layout.h"
+#include "database/store_generation.h"
 #include "engine/base/error.h"
 
 namespace lexmira {
@@ -56,6 +57,7 @@ class FreeSlots {
 }  // namespace
 
 void RelationHash::Create(std::int64_t slotCount, bool fullyIndexed) {
+  NoteStoreChange();
   records_.clear();
   slotCount_ = slotCount < 0 ? 0 : slotCount;
   fullyIndexed_ = fullyIndexed;
@@ -67,6 +69,7 @@ void RelationHash::Create(std::int64_t slotCount, bool fullyIndexed) {
 }
 
 void RelationHash::Add(const RelationRecord& r) {
+  NoteStoreChange();
   if (slotCount_ == 0) throw Error("the relation store has no slots");
   // Find every slot first, so that a full index leaves the store as it was.
   const std::int64_t pair =
@@ -91,6 +94,7 @@ void RelationHash::Add(const RelationRecord& r) {
 }
 
 void RelationHash::AddAll(const std::vector<RelationRecord>& records) {
+  NoteStoreChange();
   if (records.empty()) return;
   if (slotCount_ == 0) throw Error("the relation store has no slots");
   FreeSlots pair(pairIndex_);
@@ -129,6 +133,7 @@ void RelationHash::AddAll(const std::vector<RelationRecord>& records) {
 
 void RelationHash::Assign(std::vector<RelationRecord> records,
                           std::vector<std::int32_t> pairIndex) {
+  NoteStoreChange();
   records_ = std::move(records);
   pairIndex_ = std::move(pairIndex);
   slotCount_ = static_cast<std::int64_t>(pairIndex_.size());
@@ -225,6 +230,7 @@ void LoadExtRelations(const std::string& programDir) {
 }
 
 void LoadRelationKinds(const std::string& programDir) {
+  NoteStoreChange();
   relationKinds = ReadRecords<RelationKind>(ReadPlainFile(programDir, "DATA/RELDEF.DAT"));
 }
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 #include "database/relations.h"
+#include "database/store_generation.h"
 #include "engine/base/error.h"
 
 namespace lexmira {
@@ -33,6 +35,25 @@ void MakeFree(SemObject& e) {
   e.ancestors.assign(1, 0);
   e.windowPosition = -1;
   e.free = true;
+}
+
+// The ancestor chains of the meaning groups met so far: the window drops a group's entry when it
+// moves past its words, and the text brings the group back again and again. A chain depends on
+// the relation store alone, and goes when the stores change.
+const AncestorsArray* KnownAncestors(std::int32_t glid, const AncestorsArray* made = nullptr) {
+  constexpr std::size_t kChainLimit = 1 << 16;
+  struct Chains {
+    std::unordered_map<std::int32_t, AncestorsArray> byGlid;
+    std::uint64_t generation = 0;
+  };
+  static Chains chains;
+  if (chains.generation != StoreGeneration() || chains.byGlid.size() >= kChainLimit) {
+    chains.byGlid.clear();
+    chains.generation = StoreGeneration();
+  }
+  if (made != nullptr) return &chains.byGlid.insert_or_assign(glid, *made).first->second;
+  const auto it = chains.byGlid.find(glid);
+  return it == chains.byGlid.end() ? nullptr : &it->second;
 }
 
 std::string CacheFullLine(const char* who, std::int32_t id) {
@@ -111,17 +132,22 @@ void AttachSemObject(Collocation& c) {
   if (found < 0) {
     slot = -found - 1;
     SemObject& e = SemObjectAt(slot);
-    e.ancestors.assign(kAncestorsChunk, 0);
-    e.ancestors.front() = c.glid;
     e.free = false;
     e.windowPosition = c.poolTag;
-    try {
-      GetAncestors(e);
-    } catch (...) {
-      // The collocation goes on without a semantic object; the entry is not left half made.
-      MakeFree(e);
-      Debug("AttachSemObject: " + CurrentExceptionMessage());
-      return;
+    if (const AncestorsArray* known = KnownAncestors(c.glid)) {
+      e.ancestors = *known;
+    } else {
+      e.ancestors.assign(kAncestorsChunk, 0);
+      e.ancestors.front() = c.glid;
+      try {
+        GetAncestors(e);
+      } catch (...) {
+        // The collocation goes on without a semantic object; the entry is not left half made.
+        MakeFree(e);
+        Debug("AttachSemObject: " + CurrentExceptionMessage());
+        return;
+      }
+      KnownAncestors(c.glid, &e.ancestors);
     }
   }
   c.semObject = slot;

@@ -7,6 +7,7 @@
 #include "database/attribute_ids.h"
 #include "database/data_file.h"
 #include "database/record_layout.h"
+#include "database/store_generation.h"
 #include "engine/base/encoding.h"
 #include "engine/base/error.h"
 #include "engine/base/text_utils.h"
@@ -118,6 +119,7 @@ WordStore& Words() {
 }
 
 void WordStore::LoadInflexionGroups(const std::string& programDir) {
+  NoteStoreChange();
   unitsPresent_.clear();
   stemsByFirstUnit_.clear();
   stemHeads_.clear();
@@ -168,6 +170,7 @@ const InflexionGroup* WordStore::FindGroup(std::int32_t groupId) const {
 }
 
 void WordStore::LoadWords(const std::string& programDir) {
+  NoteStoreChange();
   const std::string base = "DATA\\WORDS";
   unitsPresent_.clear();
   stemsByFirstUnit_.clear();

@@ -10,7 +10,7 @@
 #include "engine/chart.h"
 #include "engine/context_hash.h"
 #include "engine/engine_state.h"
-#include "engine/lexical_fragments.h"
+#include "engine/lexical_cache.h"
 #include "engine/relation_cache.h"
 #include "engine/word_instances.h"
 #include "engine/word_meanings.h"
@@ -42,19 +42,20 @@ ContextState& State() {
 // Nearest integer, a half going to the even neighbour.
 std::int32_t RoundHalfEven(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
 
-void FeedFragmentContext(const std::vector<Fragment>& list) {
+void FeedFragmentContext(const std::vector<ContextPiece>& list) {
   ContextState& st = State();
-  for (const Fragment& f : list) {
-    if (f.Translation >= 0) {
+  for (const ContextPiece& f : list) {
+    if (f.translation >= 0) {
       ContextDataHash& cd = ContextDataCD();
-      cd.Find(WordInstance(f.Translation).contextId);
+      cd.Find(WordInstance(f.translation).contextId);
       std::int32_t id, weight;
       while (cd.Next(id, weight)) st.target->ContextAdd(id, weight + 50);
     }
-    if (f.SourceWord < 0) continue;
-    const std::int32_t object = WordInstance(f.SourceWord).semObject;
+    if (f.source < 0) continue;
+    const std::int32_t object = WordInstance(f.source).semObject;
     if (object < 0) continue;
-    const AncestorsArray ancestors = SemObjectAt(object).ancestors;
+    // Adding to the context tables leaves the semantic objects as they are.
+    const AncestorsArray& ancestors = SemObjectAt(object).ancestors;
     double x = 1.0;
     ContextDataHash& rcd = ContextDataRCD();
     for (std::int32_t ancestor : ancestors) {
@@ -68,22 +69,21 @@ void FeedFragmentContext(const std::vector<Fragment>& list) {
 
 // The context pass builds fragments only to read their associations; their word instances go
 // back to the pool at once instead of waiting for the translation window to move past them.
-void ReleaseInstances(const std::vector<Fragment>& list) {
-  for (const Fragment& f : list) {
-    if (f.Translation >= 0) ReleaseWordInstance(f.Translation);
-    if (f.SourceWord >= 0) ReleaseWordInstance(f.SourceWord);
+void ReleaseInstances(const std::vector<ContextPiece>& list) {
+  for (const ContextPiece& f : list) {
+    if (f.translation >= 0) ReleaseWordInstance(f.translation);
+    if (f.source >= 0) ReleaseWordInstance(f.source);
   }
 }
 
 void ContextStep(Chart& chart, int a) {
   if (AbortFlag || a < 0) return;
   ContextState& st = State();
-  std::vector<Fragment> list;
+  std::vector<ContextPiece> list;
   for (int s = a; s >= std::max(0, a - 6); --s) {
     if (AbortFlag) return;
     if (!chart.ActiveStart(s)) continue;
-    BuildLexicalFragments(s, a, st.window, list);
-    AssignTranslations(list);
+    CachedLexicalContext(s, a, st.window, list);
     FeedFragmentContext(list);
     ReleaseInstances(list);
     list.clear();
@@ -110,8 +110,9 @@ void FeedContext(Chart& chart, const std::u16string& token) {
     if (!st.target) ResetContext();
     const int n = static_cast<int>(st.window.size());
     if (n < kContextWindowLimit && !token.empty()) {
-      WordEntryArr entry = GetWordMeanings(token);
+      WordEntryArr entry = TokenMeanings(token);
       if (entry.Meanings.empty()) entry.Meanings.push_back(WordEntry{-1, token, 1, 0, {1}});
+      KeyReadings(entry);
       st.window.push_back(std::move(entry));
     }
     if (n > kContextWindowLimit - 2 || token.empty()) {

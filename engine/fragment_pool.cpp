@@ -32,9 +32,7 @@ FragmentRef FEManager::AllocateForCopy() {
 
 void FEManager::Free(FragmentRef handle) {
   // The handle stored in front of the fragment is the one pushed, as the pool always did.
-  free_.push_back(blocks_[static_cast<std::size_t>(handle >> kSlotBits)]
-                         [static_cast<std::size_t>(handle & ((1 << kSlotBits) - 1))]
-                             .handle);
+  free_.push_back(SlotOf(handle).handle);
 }
 
 void FEManager::FreeAll() {
@@ -42,18 +40,6 @@ void FEManager::FreeAll() {
   for (int block = 0; block < Blocks(); ++block) {
     for (int slot = 0; slot < kBlockSize; ++slot) free_.push_back((block << kSlotBits) + slot);
   }
-}
-
-Fragment& FEManager::Get(FragmentRef handle) {
-  return blocks_[static_cast<std::size_t>(handle >> kSlotBits)]
-                [static_cast<std::size_t>(handle & ((1 << kSlotBits) - 1))]
-                    .fragment;
-}
-
-const Fragment& FEManager::Get(FragmentRef handle) const {
-  return blocks_[static_cast<std::size_t>(handle >> kSlotBits)]
-                [static_cast<std::size_t>(handle & ((1 << kSlotBits) - 1))]
-                    .fragment;
 }
 
 }  // namespace lexmira

@@ -26,8 +26,13 @@ class FEManager {
   // Every fragment back on the free list; blocks are kept.
   void FreeAll();
 
-  Fragment& Get(FragmentRef handle);
-  const Fragment& Get(FragmentRef handle) const;
+  // Inline: the chart reaches its fragments through this on every step.
+  Fragment& Get(FragmentRef handle) { return SlotOf(handle).fragment; }
+  const Fragment& Get(FragmentRef handle) const {
+    return blocks_[static_cast<std::size_t>(handle >> kSlotBits)]
+                  [static_cast<std::size_t>(handle & ((1 << kSlotBits) - 1))]
+                      .fragment;
+  }
 
   int Blocks() const { return static_cast<int>(blocks_.size()); }
   int FreeCount() const { return static_cast<int>(free_.size()); }
@@ -38,6 +43,10 @@ class FEManager {
     Fragment fragment;
   };
   void AddBlock();
+  Slot& SlotOf(FragmentRef handle) {
+    return blocks_[static_cast<std::size_t>(handle >> kSlotBits)]
+                  [static_cast<std::size_t>(handle & ((1 << kSlotBits) - 1))];
+  }
 
   std::vector<std::unique_ptr<Slot[]>> blocks_;
   std::vector<FragmentRef> free_;

@@ -5,7 +5,7 @@
 #include "database/sem_objects.h"
 #include "engine/evaluation.h"
 #include "engine/generation.h"
-#include "engine/lexical_fragments.h"
+#include "engine/lexical_cache.h"
 #include "engine/phrase_rule_application.h"
 #include "engine/word_instances.h"
 #include "engine/word_meanings.h"
@@ -18,8 +18,7 @@ ChartParts EngineParts() {
   ChartParts parts;
   parts.addTokenEntry = AddTokenEntry;
   parts.lexicalFragments = [](int s, int a, const SourcePhrase& window, std::vector<Fragment>& list) {
-    BuildLexicalFragments(s, a, window, list);
-    AssignTranslations(list);
+    CachedLexicalStage(s, a, window, list);
     for (Fragment& f : list) {
       const std::int32_t key = f.Translation >= 0 ? WordInstance(f.Translation).contextId : -1;
       const std::int32_t row = f.SourceWord >= 0 ? WordInstance(f.SourceWord).semObject : -1;

@@ -24,6 +24,10 @@ struct WordEntryArr {
   std::u16string Word;
   std::u16string Marker;  // the segment marker the token came with, or empty
   std::vector<WordEntry> Meanings;
+  // The lexical cache's number for the word and its readings, given when the token enters a
+  // window (KeyReadings); 0 when it has none. Whoever changes Word or Meanings afterwards sets
+  // it back to 0.
+  std::uint64_t ReadingsKey = 0;
 };
 
 using SourcePhrase = std::vector<WordEntryArr>;

@@ -4,11 +4,6 @@
 
 namespace lexmira {
 
-WordInstancePool& WordInstances() {
-  static WordInstancePool pool;
-  return pool;
-}
-
 void WordInstancePool::Reset() {
   items_.assign(1, Collocation{});
   inUse_.assign(1, 0);
@@ -16,7 +11,7 @@ void WordInstancePool::Reset() {
   free_.clear();
 }
 
-std::int32_t WordInstancePool::NewWordInstance(const Collocation& record, std::int32_t position) {
+std::int32_t WordInstancePool::TakeIndex() {
   std::int32_t index;
   if (!free_.empty()) {
     index = free_.back();
@@ -28,22 +23,39 @@ std::int32_t WordInstancePool::NewWordInstance(const Collocation& record, std::i
       inUse_.resize(items_.size(), 0);
     }
   }
+  return index;
+}
+
+std::int32_t WordInstancePool::NewContextInstance(const Collocation& record, std::int32_t position) {
+  const std::int32_t index = TakeIndex();
+  Collocation& slot = items_[static_cast<std::size_t>(index)];
+  slot.glid = record.glid;
+  slot.contextId = record.contextId;
+  slot.poolTag = position;
+  slot.semObject = -1;
+  AttachSemObject(slot);
+  inUse_[static_cast<std::size_t>(index)] = 1;
+  if (log_ != nullptr) log_->push_back(index);
+  return index;
+}
+
+std::int32_t WordInstancePool::NewWordInstance(const Collocation& record, std::int32_t position) {
+  const std::int32_t index = TakeIndex();
   Collocation& slot = items_[static_cast<std::size_t>(index)];
   slot = record;
   slot.poolTag = position;
   slot.semObject = -1;
   AttachSemObject(slot);
   inUse_[static_cast<std::size_t>(index)] = 1;
+  if (log_ != nullptr) log_->push_back(index);
   return index;
 }
 
 void WordInstancePool::ReleaseWordInstance(std::int32_t index) {
   if (index < 0 || index >= used_ || !inUse_[static_cast<std::size_t>(index)]) return;
+  // The slot keeps its buffers: the next instance made in it copies its record into them instead
+  // of allocating anew.
   Collocation& slot = items_[static_cast<std::size_t>(index)];
-  slot.wordIds.clear();
-  slot.wordAttributes.clear();
-  slot.agreementTypes.clear();
-  slot.attributes.clear();
   slot.poolTag = -1;
   inUse_[static_cast<std::size_t>(index)] = 0;
   free_.push_back(index);

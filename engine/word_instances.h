@@ -21,9 +21,18 @@ class WordInstancePool {
   // Copies the record, tags it with the position, attaches its semantic object and returns its
   // index: the last freed index, else the next one.
   std::int32_t NewWordInstance(const Collocation& record, std::int32_t position);
+  // For the context pass, whose instances live only while their associations are read and are
+  // released before anything else reads the pool: the index NewWordInstance would give, with the
+  // record's meaning group, context id and window position and its semantic object attached as
+  // NewWordInstance would; the rest of the slot keeps what it held.
+  std::int32_t NewContextInstance(const Collocation& record, std::int32_t position);
   void ReleaseWordInstance(std::int32_t index);
   // Releases window instances before position r and moves the others back by r.
   void Shift(std::int32_t r);
+
+  // While set, the index of every instance made is appended to log (the lexical stage's cache
+  // learns which instances a stage made, in their order); nullptr stops it.
+  void LogNewInstances(std::vector<std::int32_t>* log) { log_ = log; }
 
   Collocation& operator[](std::int32_t index) { return items_[static_cast<std::size_t>(index)]; }
   std::int32_t Used() const { return used_; }
@@ -34,9 +43,16 @@ class WordInstancePool {
   std::vector<std::uint8_t> inUse_ = std::vector<std::uint8_t>(1, 0);
   std::int32_t used_ = 0;
   std::vector<std::int32_t> free_;
+  std::vector<std::int32_t>* log_ = nullptr;
+
+  std::int32_t TakeIndex();
 };
 
-WordInstancePool& WordInstances();
+// Inline: the lexical stage and the rules reach the pool for every instance they read.
+inline WordInstancePool& WordInstances() {
+  static WordInstancePool pool;
+  return pool;
+}
 
 inline std::int32_t NewWordInstance(const Collocation& record, std::int32_t position) {
   return WordInstances().NewWordInstance(record, position);

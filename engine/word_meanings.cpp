@@ -1,12 +1,16 @@
 #include "word_meanings.h"
 
+#include <unordered_map>
+
 #include "database/attribute_ids.h"
 #include "database/attributes.h"
 #include "database/inflexions.h"
+#include "database/store_generation.h"
 #include "database/word_store.h"
 #include "engine/base/error.h"
 #include "engine/base/unicode_case.h"
 #include "engine/chart.h"
+#include "engine/lexical_cache.h"
 #include "engine/tokenizer.h"
 
 namespace lexmira {
@@ -66,6 +70,21 @@ WordEntryArr GetWordMeanings(const std::u16string& token) {
   }
 }
 
+const WordEntryArr& TokenMeanings(const std::u16string& token) {
+  constexpr std::size_t kTokenLimit = 1 << 16;
+  struct Memo {
+    std::unordered_map<std::u16string, WordEntryArr> tokens;
+    std::uint64_t generation = 0;
+  };
+  static Memo memo;
+  if (memo.generation != StoreGeneration() || memo.tokens.size() >= kTokenLimit) {
+    memo.tokens.clear();
+    memo.generation = StoreGeneration();
+  }
+  if (const auto it = memo.tokens.find(token); it != memo.tokens.end()) return it->second;
+  return memo.tokens.emplace(token, GetWordMeanings(token)).first->second;
+}
+
 void SplitCompound(std::u16string& token, WordEntryArr& entry) {
   entry.Meanings.clear();
   for (int n = static_cast<int>(token.size()) - 1; n >= 2; --n) {
@@ -84,9 +103,10 @@ void SplitCompound(std::u16string& token, WordEntryArr& entry) {
 
 void AddTokenEntry(const std::u16string& token, const std::u16string& marker, SourcePhrase& window) {
   if (token.empty() || static_cast<int>(window.size()) >= kWindowLimit) return;
-  WordEntryArr entry = GetWordMeanings(token);
+  WordEntryArr entry = TokenMeanings(token);
   entry.Marker = marker;
   if (!entry.Meanings.empty()) {
+    KeyReadings(entry);
     window.push_back(std::move(entry));
     return;
   }
@@ -95,14 +115,17 @@ void AddTokenEntry(const std::u16string& token, const std::u16string& marker, So
   if (rest == token) {
     entry.Word = token;
     entry.Meanings = {WordEntry{-1, token, kUnknownCategory, 0, {kUnknownCategory}}};
+    KeyReadings(entry);
     window.push_back(std::move(entry));
     return;
   }
   entry.Meanings.push_back(CompoundPartReading(entry.Word));
+  KeyReadings(entry);
   window.push_back(std::move(entry));
   WordEntryArr second = GetWordMeanings(rest);
   second.Marker = marker;
   second.Meanings.push_back(CompoundPartReading(rest));
+  KeyReadings(second);
   window.push_back(std::move(second));
 }
 

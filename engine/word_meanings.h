@@ -13,6 +13,11 @@ namespace lexmira {
 // The readings of the token as written; "GetWordMeanings:" in front of any error.
 WordEntryArr GetWordMeanings(const std::u16string& token);
 
+// GetWordMeanings of a whole token, remembered: a text meets its words again and again, and every
+// token is read twice, for the context and for the translation window. Kept until the stores
+// change or the words kept grow past a bound; the reference holds until the next call.
+const WordEntryArr& TokenMeanings(const std::u16string& token);
+
 // Looks for a split into two known words, the longer first part preferred; on success fills
 // entry for the first part and leaves the rest in token.
 void SplitCompound(std::u16string& token, WordEntryArr& entry);

@@ -1,7 +1,9 @@
-// lexmira-bench-translate [--words N] [--cli PATH] [--data DIR] [--to bg|en]
+// lexmira-bench-translate [--words N] [--cli PATH] [--data DIR] [--to bg|en] [--text FILE]
+//                         [--output FILE]
 // Writes an English text of N words (100,000 by default) made of short everyday sentences, runs
 // `lexmira-cli translate` on it as a child process and reports words per second and the child's
-// peak memory. Single thread, as the command line translates.
+// peak memory. Single thread, as the command line translates. --text and --output keep the text
+// and its translation, so that two builds can be checked for identical output.
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -50,7 +52,7 @@ std::string MakeText(long words) {
 
 int main(int argc, char** argv) {
   long words = 100000;
-  std::string cli = "lexmira-cli", data, to = "bg";
+  std::string cli = "lexmira-cli", data, to = "bg", keepText, keepOutput;
   // By default the command line of the same build.
   char self[4096];
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -65,10 +67,13 @@ int main(int argc, char** argv) {
     else if (option == "--cli") cli = argv[i + 1];
     else if (option == "--data") data = argv[i + 1];
     else if (option == "--to") to = argv[i + 1];
+    else if (option == "--text") keepText = argv[i + 1];
+    else if (option == "--output") keepOutput = argv[i + 1];
   }
 
-  const std::string input = "/tmp/lexmira-bench-" + std::to_string(getpid()) + ".txt";
-  const std::string output = input + ".out";
+  const std::string scratch = "/tmp/lexmira-bench-" + std::to_string(getpid()) + ".txt";
+  const std::string input = keepText.empty() ? scratch : keepText;
+  const std::string output = keepOutput.empty() ? scratch + ".out" : keepOutput;
   std::ofstream(input) << MakeText(words);
 
   std::vector<std::string> args = {cli, "translate", "--to", to, "-o", output};
@@ -89,8 +94,8 @@ int main(int argc, char** argv) {
   rusage usage{};
   wait4(child, &status, 0, &usage);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::remove(input.c_str());
-  std::remove(output.c_str());
+  if (keepText.empty()) std::remove(input.c_str());
+  if (keepOutput.empty()) std::remove(output.c_str());
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "lexmira-cli translate failed (status %d)\n", status);
     return 1;
