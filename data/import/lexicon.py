@@ -48,6 +48,9 @@ CONSENSUS_CAP = 3
 FREQUENCY_BONUS = 0.12  # per tenfold of an English word's WordNet count, for Bulgarian sources
 FREQUENCY_CAP = 0.4
 NAME_READ_BACK = 0.9
+# The closed classes: a name spelt like one of their words ("не", "като", "си") never reads back.
+CLOSED_CLASSES = {"pron", "conj", "prep", "particle", "det", "numeral", "interj", "adv",
+                  "article", "aux"}
 MAX_WORDS = 7          # the longest lexical span the engine builds
 MAX_ENTRY_TEXT = 120   # the store finds an entry by its words only within its first 128 characters
 MAX_ENDING_BYTES = 40  # an ending is kept as 80 hexadecimal digits
@@ -525,7 +528,8 @@ class Build:
             homographs = sum(1 for c in CATEGORY_PREFERENCE if (lang, form, c) in self.words)
             return form if homographs == 1 else form + ":" + category
 
-        def entry(ref, lang, kind, text, concept, weight, pair, primary, extra=(), values=()):
+        def entry(ref, lang, kind, text, concept, weight, pair, primary, extra=(), values=(),
+                  word_values=()):
             nonlocal multiword
             parts = self.word_refs(lang, text, kind)
             if parts is None:
@@ -565,7 +569,10 @@ class Build:
                     item = tuple(" ".join(g) if g else "-" for g in groups)
                     name = templates.setdefault(item, "t%d" % (len(templates) + 1))
                     fields.append("template=" + name)
-            elif (lang, kind) in SINGLE_WORD_AGREEMENT:
+            elif word_values:
+                # Values the word itself must have to be read as this entry.
+                fields.append("wattrs=" + " ".join(word_values))
+            if len(parts) == 1 and (lang, kind) in SINGLE_WORD_AGREEMENT:
                 # A single word takes the values of its phrase in these groups when it is
                 # generated, so that a translation inflects as the grammar asks.
                 item = (SINGLE_WORD_AGREEMENT[(lang, kind)],)
@@ -574,7 +581,7 @@ class Build:
             fields += list(extra)
             # What the entry takes in the store: its UTF-8 text, the word ids, the values as
             # numbers and the translations' ids, with their separators.
-            size = (len(text.encode("utf-8")) + 8 * len(parts) + 4 * len(attrs) +
+            size = (len(text.encode("utf-8")) + 8 * len(parts) + 4 * (len(attrs) + len(word_values)) +
                     sum(4 * len(v) + 2 for _, v in parts) + 8 * sum(len(e.split()) for e in extra) + 12)
             if size > MAX_ENTRY_TEXT:
                 return None
@@ -635,17 +642,24 @@ class Build:
                     weight += self.english_frequency(english, pos)
                 if (english, pos) in self.core_one_way:
                     weight = 0.0
-                # A spelling we made up for an English name reads back only where nothing else
-                # does, where the grammar sees a capital, and never where it is a Bulgarian word
-                # ("нова" is not the name "Nova").
+                # A spelling we made up for an English name reads back as any name does, where
+                # the grammar sees a capital. One that is also a Bulgarian word ("том" the
+                # volume, "мери" of "меря") is read as the name only where the word itself is
+                # written with a capital, so that the lower-case word stays the word; one that
+                # is a function word ("не", "си") is never read as the name.
+                word_values = ()
                 if source == "names":
-                    weight = 0.0 if self.forms_of["bg"].get(bulgarian) else NAME_READ_BACK
+                    homograph = self.name_homograph(bulgarian)
+                    weight = 0.0 if homograph == "closed" else NAME_READ_BACK
+                    if homograph == "content":
+                        word_values = ("capital_first",)
                 line = entry("b%d.%d" % (n, rank), "bg", self.core_kind.get((english, pos, bulgarian), pos),
                              bulgarian, concept, max(0.05, weight),
                              (0.0 if source == "core" else
                               CONSENSUS_BONUS * (support[(english, pos, bulgarian)] -
                                                  best_support[(english, pos)])) - 0.05 * rank,
-                             rank == 0, values=self.core_attrs.get(("bg", english, pos, bulgarian), ()))
+                             rank == 0, values=self.core_attrs.get(("bg", english, pos, bulgarian), ()),
+                             word_values=word_values)
                 if line:
                     bg_lines.append(line)
             if not bg_lines:
@@ -749,6 +763,15 @@ class Build:
             "words_added_for_entries_bg": self.added_unknown["bg"],
             "words_added_for_entries_en": self.added_unknown["en"],
         })
+
+    def name_homograph(self, bulgarian):
+        """Whether a Bulgarian spelling is also a form of a word other than a name: "content"
+        for a noun's, adjective's or verb's ("том", "мери"), "closed" for a function word's ("не",
+        "като", "си"), None for neither."""
+        categories = {key[2] for key, _ in self.forms_of["bg"].get(bulgarian, ())} - {"name"}
+        if categories & CLOSED_CLASSES:
+            return "closed"
+        return "content" if categories else None
 
     def inflects(self, lang, text, pos):
         """Whether a one-word text is a word of that category with forms of its own."""
