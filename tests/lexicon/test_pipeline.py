@@ -14,6 +14,7 @@ import dictionaries  # noqa: E402
 import en_morph  # noqa: E402
 import hunspell  # noqa: E402
 import lexicon  # noqa: E402
+import names  # noqa: E402
 
 
 def read(name, mode="r"):
@@ -224,6 +225,34 @@ class GroupsTest(unittest.TestCase):
     def test_stem_is_the_prefix_every_form_shares(self):
         self.assertEqual(lexicon.common_prefix(["къща", "къщата", "къщи"]), "къщ")
         self.assertEqual(lexicon.common_prefix(["go", "went", "gone"]), "")
+
+
+class NamesTest(unittest.TestCase):
+    def test_english_names_in_bulgarian_letters(self):
+        cases = [("Tom", "том"), ("John", "джон"), ("Sharon", "шарон"), ("Cecil", "сесил"),
+                 # a silent final "e" or "es" makes the vowel before its consonant long
+                 ("Kate", "кейт"), ("Mike", "майк"), ("Kyle", "кайл"), ("Jones", "джоунс"),
+                 ("James", "джеймс"), ("Luke", "люк"), ("Bruce", "брус"), ("Steve", "стив"),
+                 # not after another vowel, and not without a consonant between
+                 ("Louise", "лоуис"), ("Lee", "ли"),
+                 ("Reed", "рийд"), ("Dean", "дийн")]
+        for english, bulgarian in cases:
+            with self.subTest(english=english):
+                self.assertEqual(names.bulgarian_spelling(english), bulgarian)
+
+    def test_a_spelling_that_is_a_bulgarian_word(self):
+        build = lexicon.Build(None, None)
+        build.forms_of["bg"] = {
+            "том": [(("bg", "том", "noun"), ())],
+            "мери": [(("bg", "меря", "verb"), ("imperative", "p2", "sg"))],
+            "си": [(("bg", "съм", "verb"), ("pres", "p2", "sg")), (("bg", "себе", "pron"), ("dat",))],
+            "мария": [(("bg", "мария", "name"), ())],
+        }
+        cases = [("том", "content"), ("мери", "content"), ("си", "closed"), ("мария", None),
+                 ("джон", None)]
+        for spelling, kind in cases:
+            with self.subTest(spelling=spelling):
+                self.assertEqual(build.name_homograph(spelling), kind)
 
 
 if __name__ == "__main__":
