@@ -47,6 +47,8 @@ CONSENSUS_BONUS = 0.15  # per further sense or source that gives the same transl
 CONSENSUS_CAP = 3
 FREQUENCY_BONUS = 0.12  # per tenfold of an English word's WordNet count, for Bulgarian sources
 FREQUENCY_CAP = 0.4
+SET_PHRASE_BONUS = 1.0  # what a set phrase of our own list is worth over its words one by one
+READ_SENSE_STEP = 0.03  # per English sense number, for a Bulgarian line read as the source
 NAME_READ_BACK = 0.9
 # The closed classes: a name spelt like one of their words ("не", "като", "си") never reads back.
 CLOSED_CLASSES = {"pron", "conj", "prep", "particle", "det", "numeral", "interj", "adv",
@@ -636,10 +638,17 @@ class Build:
             bg_lines = []
             for rank, (bulgarian, _) in enumerate(translations):
                 # Read as the source, a Bulgarian line is worth more the commoner its English
-                # headword is in WordNet's corpus ("виждам" is "see" before "behold").
-                weight = conf - 0.1 * sense - 0.05 * rank
-                if source != "core":
-                    weight += self.english_frequency(english, pos)
+                # headword is in WordNet's corpus ("виждам" is "see" before "behold") and the
+                # more senses and sources give the pair. How the English word's own parts of
+                # speech and senses share its uses says nothing about which English word a
+                # Bulgarian one means: "живея" is a late sense of "live" but the only one of
+                # "reside", and still "live". So the English sense number counts only a little.
+                if source == "core":
+                    weight = self.core_weight(bulgarian) - 0.05 * rank
+                else:
+                    weight = (CONFIDENCE[source] - READ_SENSE_STEP * sense - 0.05 * rank +
+                              self.english_frequency(english, pos) +
+                              CONSENSUS_BONUS * support[(english, pos, bulgarian)])
                 if (english, pos) in self.core_one_way:
                     weight = 0.0
                 # A spelling we made up for an English name reads back as any name does, where
@@ -665,7 +674,8 @@ class Build:
             if not bg_lines:
                 continue
             tr = [l[1] for l in bg_lines[:4]]
-            en_line = entry("e%d" % n, "en", pos, english, concept, max(0.1, conf - 0.1 * sense), 0.0, True,
+            en_weight = self.core_weight(english) if source == "core" else max(0.1, conf - 0.1 * sense)
+            en_line = entry("e%d" % n, "en", pos, english, concept, en_weight, 0.0, True,
                             ["tr=" + " ".join(tr)] if len(english) <= 40 else [],
                             values=self.core_attrs.get(("en", english, pos), ()))
             if en_line is None:
@@ -763,6 +773,15 @@ class Build:
             "words_added_for_entries_bg": self.added_unknown["bg"],
             "words_added_for_entries_en": self.added_unknown["en"],
         })
+
+    def core_weight(self, text):
+        """The weight of one of our own entries. A set phrase of several words ("of course",
+        "може би") is worth what its words are worth one by one and a bonus, so that it outweighs
+        reading the same words by the rules ("of" and "course" as a prepositional phrase)."""
+        n = len([t for t in tokens(text) if t != "-"])
+        if n < 2:
+            return CONFIDENCE["core"]
+        return CONFIDENCE["core"] * n + SET_PHRASE_BONUS
 
     def name_homograph(self, bulgarian):
         """Whether a Bulgarian spelling is also a form of a word other than a name: "content"
