@@ -605,7 +605,13 @@ class Build:
             givers[key].add((t.source, t.sense))
             if t.source == "apertium" and t.rank == 0:
                 givers[key].add(("apertium-first", 0))
-        support = Counter({key: min(len(v) - 1, CONSENSUS_CAP) for key, v in givers.items()})
+        consensus = Counter({key: min(len(v) - 1, CONSENSUS_CAP) for key, v in givers.items()})
+        # A translation whose Bulgarian word, read back, is best read as this English word has
+        # one supporter more: the pair that both directions choose is the neutral one ("hear" →
+        # "чувам", which reads back as "hear", before "узнавам", which reads back as "learn").
+        support = Counter(consensus)
+        for key in self.reverse_best(givers, consensus):
+            support[key] += 1
         # Counted against the best-supported translation of the same word and part of speech, so
         # that the bonus orders translations and never makes one part of speech outweigh another.
         best_support = Counter()
@@ -648,7 +654,7 @@ class Build:
                 else:
                     weight = (CONFIDENCE[source] - READ_SENSE_STEP * sense - 0.05 * rank +
                               self.english_frequency(english, pos) +
-                              CONSENSUS_BONUS * support[(english, pos, bulgarian)])
+                              CONSENSUS_BONUS * consensus[(english, pos, bulgarian)])
                 if (english, pos) in self.core_one_way:
                     weight = 0.0
                 # A spelling we made up for an English name reads back as any name does, where
@@ -773,6 +779,21 @@ class Build:
             "words_added_for_entries_bg": self.added_unknown["bg"],
             "words_added_for_entries_en": self.added_unknown["en"],
         })
+
+    def reverse_best(self, givers, consensus):
+        """The (English, category, Bulgarian) pairs whose English word is the one the Bulgarian
+        word is best read as, by the weights a Bulgarian line gets as the source."""
+        best = {}
+        for key, sources in givers.items():
+            english, pos, bulgarian = key
+            read = [CONFIDENCE[src] - READ_SENSE_STEP * sense for src, sense in sources
+                    if src in CONFIDENCE and src not in ("core", "names")]
+            if not read:
+                continue
+            score = max(read) + self.english_frequency(english, pos) + CONSENSUS_BONUS * consensus[key]
+            if score > best.get((bulgarian, pos), (None, -1.0))[1]:
+                best[(bulgarian, pos)] = (key, score)
+        return [key for key, _ in best.values()]
 
     def core_weight(self, text):
         """The weight of one of our own entries. A set phrase of several words ("of course",

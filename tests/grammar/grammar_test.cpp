@@ -46,7 +46,7 @@ std::string GrammarTest::loadError_;
 TEST_F(GrammarTest, EnglishNounPhrasesTakeTheArticleOnTheirFirstWord) {
   Expect({{"The old house is big.", "Старата къща е голяма."},
           // the full article on a masculine subject, the short one on an object
-          {"The old man is here.", "Старият човек е тук."},
+          {"The old man is here.", "Старият мъж е тук."},
           {"I see the old house.", "Виждам старата къща."},
           {"We live in a small town.", "Живеем в малък град."}},
          kBulgarian);
