@@ -34,6 +34,8 @@ class CleaningTest(unittest.TestCase):
             ("email", ""),                              # Latin script
             ("сл. Хр. AD", ""),
             ("(само бележка)", ""),
+            ("[[съ́бота]] и [[неде́ля]]", "събота и неделя"),  # links to other entries
+            ("[[жи́тел]] на [[Земя|Земя́та]]", "жител на Земята"),
         ]
         for raw, want in cases:
             with self.subTest(raw=raw):
