@@ -43,6 +43,10 @@ CATEGORY_PREFERENCE = ["noun", "adj", "verb", "adv", "pron", "prep", "conj", "pa
                        "name", "det", "article", "aux", "interj", "ordinal", "abbr", "punct"]
 POS_FREQUENCY_BONUS = 0.3
 SENSE_FREQUENCY_BONUS = 0.2
+# FreeDict numbers a word's senses in no order of frequency ("remember" opens with "remember me
+# to her", "hear" with "learn"), so its sense number counts only a little: WordNet's sense counts
+# and the dictionaries' agreement order the senses.
+SENSE_STEP = 0.03
 CONSENSUS_BONUS = 0.15  # per further sense or source that gives the same translation
 CONSENSUS_CAP = 3
 FREQUENCY_BONUS = 0.12  # per tenfold of an English word's WordNet count, for Bulgarian sources
@@ -680,7 +684,8 @@ class Build:
             if not bg_lines:
                 continue
             tr = [l[1] for l in bg_lines[:4]]
-            en_weight = self.core_weight(english) if source == "core" else max(0.1, conf - 0.1 * sense)
+            en_weight = (self.core_weight(english) if source == "core" else
+                         max(0.1, conf - SENSE_STEP * sense))
             en_line = entry("e%d" % n, "en", pos, english, concept, en_weight, 0.0, True,
                             ["tr=" + " ".join(tr)] if len(english) <= 40 else [],
                             values=self.core_attrs.get(("en", english, pos), ()))
