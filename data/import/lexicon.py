@@ -312,7 +312,21 @@ class Build:
             found = names.read_names(f.read(), common)
         for english, bulgarian in found:
             self.translations.append(dictionaries.Translation(english, "name", 0, 0, bulgarian, "names", ""))
-        self.log("names: %d" % len(found))
+        # Bulgarian names (hunspell's capitalised words) that nothing translates, in the official
+        # Latin transliteration; none that would be a common English word.
+        translated = {t.bulgarian.strip().lower() for t in self.translations if t.pos == "name"}
+        english_names = have | {e.lower() for e, _ in found}
+        transliterated = 0
+        for (lang, form, category), w in list(self.words.items()):
+            if lang != "bg" or category != "name" or w.source != "hunspell" or form in translated:
+                continue
+            latin = names.latin_spelling(form)
+            if not latin or latin in english_names or common(latin):
+                continue
+            self.translations.append(dictionaries.Translation(latin.capitalize(), "name", 0, 0, form,
+                                                              "names", ""))
+            transliterated += 1
+        self.log("names: %d; %d Bulgarian names transliterated" % (len(found), transliterated))
 
     def read_core(self):
         """Our own entries. A category may carry the English entry's values ("pron@p1 sg"), a

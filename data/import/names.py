@@ -82,6 +82,24 @@ def _long_vowel(word, i):
             and tail[1:] in ("e", "es"))
 
 
+# The official Latin transliteration of Bulgarian, for Bulgarian names the dictionaries do not
+# translate ("Пловдив" → "Plovdiv", "Мери" → "Meri").
+_LATIN = {"а": "a", "б": "b", "в": "v", "г": "g", "д": "d", "е": "e", "ж": "zh", "з": "z", "и": "i",
+          "й": "y", "к": "k", "л": "l", "м": "m", "н": "n", "о": "o", "п": "p", "р": "r", "с": "s",
+          "т": "t", "у": "u", "ф": "f", "х": "h", "ц": "ts", "ч": "ch", "ш": "sh", "щ": "sht",
+          "ъ": "a", "ь": "y", "ю": "yu", "я": "ya"}
+
+
+def latin_spelling(name):
+    """The Latin letters of a Bulgarian name, in lower case ("" if it has other letters)."""
+    out = []
+    for c in name.lower():
+        if c not in _LATIN:
+            return ""
+        out.append(_LATIN[c])
+    return "".join(out)
+
+
 def read_names(text, common):
     """(name, Bulgarian spelling) of the word list's names; common(lower-case word) says whether
     a word is too common to be read as a name."""

@@ -145,5 +145,40 @@ TEST_F(GrammarTest, BulgarianQuestionsAndIma) {
          kEnglish);
 }
 
+// A name we spelt that is also a Bulgarian word ("том" the volume) is the name only where the word
+// itself has a capital; a Bulgarian name no dictionary translates is transliterated.
+TEST_F(GrammarTest, NamesThatAreAlsoBulgarianWords) {
+  Expect({{"Видях Том вчера.", "I saw Tom yesterday."},
+          {"Прочетох първия том.", "I read the first volume."},
+          {"Кейт и Майк са тук.", "Kate and Mike are here."},
+          {"Той живее в Пловдив.", "He lives in Plovdiv."}},
+         kEnglish);
+  Expect({{"Kate and Mike are here.", "Кейт и Майк са тук."}}, kBulgarian);
+}
+
+// A set phrase of our own list outweighs its words read one by one by the rules.
+TEST_F(GrammarTest, SetPhrasesOutweighTheirWords) {
+  Expect({{"Maybe he is here.", "Може би той е тук."},
+          {"He is in front of the house.", "Той е пред къщата."},
+          {"Thank you.", "Благодаря."},
+          {"Do you have any books?", "Имаш ли някакви книги?"}},
+         kBulgarian);
+  Expect({{"Може би той е тук.", "Maybe he is here."},
+          {"Имаш ли някакви книги?", "Do you have any books?"},
+          {"Те се обичат един друг.", "They love each other."}},
+         kEnglish);
+}
+
+// The common sense of a word before the rare one the dictionary happens to list first.
+TEST_F(GrammarTest, TheCommonSenseComesFirst) {
+  Expect({{"I hear a dog.", "Чувам куче."}, {"It is a big problem.", "То е голям проблем."}},
+         kBulgarian);
+  Expect({{"Ти си прав.", "You are right."},
+          {"Говоря английски.", "I speak English."},
+          {"Той живее тук.", "He lives here."},
+          {"Втората книга е нова.", "The second book is new."}},
+         kEnglish);
+}
+
 }  // namespace
 }  // namespace lexmira

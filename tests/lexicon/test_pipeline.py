@@ -242,6 +242,14 @@ class NamesTest(unittest.TestCase):
             with self.subTest(english=english):
                 self.assertEqual(names.bulgarian_spelling(english), bulgarian)
 
+    def test_bulgarian_names_in_latin_letters(self):
+        cases = [("Пловдив", "plovdiv"), ("Мери", "meri"), ("Жеко", "zheko"), ("Юлия", "yuliya"),
+                 ("Цветан", "tsvetan"), ("Щерев", "shterev"), ("Търново", "tarnovo"),
+                 ("Ivan", ""), ("Ана-Мария", "")]
+        for bulgarian, latin in cases:
+            with self.subTest(bulgarian=bulgarian):
+                self.assertEqual(names.latin_spelling(bulgarian), latin)
+
     def test_a_spelling_that_is_a_bulgarian_word(self):
         build = lexicon.Build(None, None)
         build.forms_of["bg"] = {
