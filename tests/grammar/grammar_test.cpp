@@ -85,7 +85,7 @@ TEST_F(GrammarTest, EnglishAuxiliariesAndNegation) {
           {"You must sleep.", "Трябва да спиш."},
           {"I want to sleep.", "Искам да спя."},
           {"They are reading.", "Четат."},
-          {"I was at home.", "Аз бях в дом."},
+          {"I was at home.", "Аз бях вкъщи."},
           {"The houses were big.", "Къщите бяха големи."}},
          kBulgarian);
 }
