@@ -69,7 +69,11 @@ def clean_bulgarian(text):
             break
         text = stripped
     text = _SPACES.sub(" ", text).strip(" .;:-")
-    text = _LABEL.sub("", text).strip(" .;:-")
+    unlabelled = _LABEL.sub("", text).strip(" .;:-")
+    # Abbreviations are not labels: what "т. е." and "пр. н. е." leave is one letter, no word.
+    if unlabelled != text and len(unlabelled) < 2:
+        return ""
+    text = unlabelled
     # A sub-sense number left after the translation ("акне 2.").
     text = _TRAILING_NUMBER.sub("", text + ".").strip(" .;:-")
     if not text or LATIN.search(text) or not CYRILLIC.search(text) or "?" in text:

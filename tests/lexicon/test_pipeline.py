@@ -34,6 +34,9 @@ class CleaningTest(unittest.TestCase):
             ("email", ""),                              # Latin script
             ("сл. Хр. AD", ""),
             ("(само бележка)", ""),
+            ("т.е.", ""),                               # abbreviations, not labels
+            ("пр.н.е.", ""),
+            ("е", "е"),
             ("[[съ́бота]] и [[неде́ля]]", "събота и неделя"),  # links to other entries
             ("[[жи́тел]] на [[Земя|Земя́та]]", "жител на Земята"),
         ]
