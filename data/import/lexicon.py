@@ -35,7 +35,12 @@ CLASSES = {
     "en_be": 24,
 }
 CONFIDENCE = {"core": 1.6, "names": 1.6, "freedict": 1.0, "bgoffice": 0.8, "apertium": 0.6,
-              "wordnet": 0.4}
+              "wordnet": 0.4, "prefixed": 0.4}
+# The prefixes that make a Bulgarian perfective verb of an imperfective one ("ям" → "изям"),
+# longest first.
+VERB_PREFIXES = ["пред", "въз", "над", "под", "раз", "про", "пре", "при", "из", "за", "на", "по",
+                 "от", "до", "об", "с", "у", "в", "о"]
+PREFIXED_TRANSLATIONS = 2
 APERTIUM_POS = {"n": "noun", "adj": "adj", "vblex": "verb", "adv": "adv", "np": "name",
                 "pr": "prep", "cnjcoo": "conj", "cnjsub": "conj", "prn": "pron", "num": "numeral"}
 # The category a component of a multi-word entry is taken as when it has several.
@@ -183,6 +188,7 @@ class Build:
         self.read_translations()
         self.read_wordnet()
         self.read_names()
+        self.read_prefixed_verbs()
         self.index_forms()
 
     def _dump(self, key):
@@ -327,6 +333,35 @@ class Build:
                                                               "names", ""))
             transliterated += 1
         self.log("names: %d; %d Bulgarian names transliterated" % (len(found), transliterated))
+
+    def read_prefixed_verbs(self):
+        """A Bulgarian verb no dictionary translates that is a prefix and a translated verb
+        ("изям", "изпия") is mostly the perfective of that verb: it takes the verb's first
+        English translations, with the lowest confidence."""
+        english_of = defaultdict(list)
+        for t in self.translations:
+            if t.pos == "verb" and t.source in ("core", "freedict", "bgoffice", "apertium"):
+                bulgarian = t.bulgarian.strip().lower()
+                if " " not in bulgarian:
+                    english_of[bulgarian].append((-CONFIDENCE[t.source], t.sense, t.rank, t.english))
+        added = 0
+        for (lang, form, category), w in list(self.words.items()):
+            if lang != "bg" or category != "verb" or not w.forms or form in english_of:
+                continue
+            for prefix in VERB_PREFIXES:
+                base = form[len(prefix):]
+                if form.startswith(prefix) and len(base) >= 2 and base in english_of:
+                    seen = []
+                    for *_, english in sorted(english_of[base]):
+                        if english.lower() not in seen and "'" not in english:
+                            seen.append(english.lower())
+                    for rank, english in enumerate(seen[:PREFIXED_TRANSLATIONS]):
+                        self.translations.append(
+                            dictionaries.Translation(english, "verb", 0, rank, form, "prefixed", ""))
+                    added += 1
+                    break
+        self.counts["prefixed_verbs_translated"] = added
+        self.log("prefixed verbs: %d" % added)
 
     def read_core(self):
         """Our own entries. A category may carry the English entry's values ("pron@p1 sg"), a

@@ -268,5 +268,25 @@ class NamesTest(unittest.TestCase):
                 self.assertEqual(build.name_homograph(spelling), kind)
 
 
+class PrefixedVerbsTest(unittest.TestCase):
+    def test_an_untranslated_prefixed_verb_takes_its_base_verbs_translations(self):
+        build = lexicon.Build(None, None, log=lambda *_: None)
+        T = lexicon.dictionaries.Translation
+        build.translations = [T("eat", "verb", 0, 0, "ям", "freedict", ""),
+                              T("feed", "verb", 1, 0, "ям", "apertium", ""),
+                              T("dine", "verb", 2, 0, "ям", "freedict", ""),
+                              T("write", "verb", 0, 0, "пиша", "freedict", ""),
+                              T("sign", "verb", 0, 0, "подпиша", "freedict", "")]
+        forms = [("x", ("pres", "p3", "sg"))]
+        for verb in ("ям", "изям", "пиша", "подпиша", "изпия"):
+            build.add_word("bg", verb, "verb", "bg_verb_perf", ("perf",), forms, "hunspell")
+        build.add_word("bg", "наям", "verb", "-", (), [], "hunspell")  # no forms: no verb of ours
+        build.read_prefixed_verbs()
+        got = {(t.bulgarian, t.english) for t in build.translations if t.source == "prefixed"}
+        # FreeDict's senses before Apertium's, two at most; a verb a dictionary translates keeps
+        # its own; the base must be a verb a dictionary translates.
+        self.assertEqual(got, {("изям", "eat"), ("изям", "dine")})
+
+
 if __name__ == "__main__":
     unittest.main()
