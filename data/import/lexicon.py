@@ -584,11 +584,18 @@ class Build:
             return form if homographs == 1 else form + ":" + category
 
         def entry(ref, lang, kind, text, concept, weight, pair, primary, extra=(), values=(),
-                  word_values=()):
+                  word_values=(), scale_phrase=True):
             nonlocal multiword
             parts = self.word_refs(lang, text, kind)
             if parts is None:
                 return None
+            # A dictionary's verbal or adverbial expression of several words ("give up", "в
+            # крайна сметка") means something its words do not: it is worth its words one by one
+            # and a bonus, as a set phrase of our own list is, so that it outweighs the same words
+            # read by the rules. A noun expression ("old man") is mostly an adjective and its
+            # noun, which the grammar reads as well; our own entries are weighed already.
+            if len(parts) > 1 and weight > 0.05 and scale_phrase and kind not in ("noun", "name"):
+                weight = weight * len(parts) + SET_PHRASE_BONUS
             # The words are named when the file is written: a homograph made by a later entry
             # changes how an earlier one must name its word.
             fields = ["col", ref, lang, kind, [k for k, _ in parts], concept,
@@ -727,7 +734,7 @@ class Build:
                               CONSENSUS_BONUS * (support[(english, pos, bulgarian)] -
                                                  best_support[(english, pos)])) - 0.05 * rank,
                              rank == 0, values=self.core_attrs.get(("bg", english, pos, bulgarian), ()),
-                             word_values=word_values)
+                             word_values=word_values, scale_phrase=source != "core")
                 if line:
                     bg_lines.append(line)
             if not bg_lines:
@@ -737,7 +744,8 @@ class Build:
                          max(0.1, conf - SENSE_STEP * sense))
             en_line = entry("e%d" % n, "en", pos, english, concept, en_weight, 0.0, True,
                             ["tr=" + " ".join(tr)] if len(english) <= 40 else [],
-                            values=self.core_attrs.get(("en", english, pos), ()))
+                            values=self.core_attrs.get(("en", english, pos), ()),
+                            scale_phrase=source != "core")
             if en_line is None:
                 continue
             cols.append(en_line)
@@ -753,12 +761,12 @@ class Build:
         # reads (the article makes its noun phrase definite) and never translates on their own.
         for k, (english, pos) in enumerate(self.core_bare):
             line = entry("x%d" % (k + 1), "en", pos, english, "-", CONFIDENCE["core"], 0.0, False,
-                         values=self.core_attrs.get(("en", english, pos), ()))
+                         values=self.core_attrs.get(("en", english, pos), ()), scale_phrase=False)
             if line:
                 cols.append(line)
         for k, (bulgarian, pos, values) in enumerate(self.core_bg_bare):
             line = entry("y%d" % (k + 1), "bg", pos, bulgarian, "-", CONFIDENCE["core"], 0.0, False,
-                         values=values)
+                         values=values, scale_phrase=False)
             if line:
                 cols.append(line)
 
