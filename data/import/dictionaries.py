@@ -51,6 +51,10 @@ def _split_top_level(text, separators=",;/"):
 
 
 _PAREN = re.compile(r"\([^()]*\)|\[[^\[\]]*\]")
+# FreeDict links a word of a translation to its own entry: "[[съ́бота]] и [[неде́ля]]",
+# "[[Земя|Земя́та]]" (the entry, then the text shown). The text stays; only other brackets are
+# notes.
+_LINK = re.compile(r"\[\[(?:[^\[\]|]*\|)?([^\[\]|]*)\]\]")
 _LABEL = re.compile(r"^(?:[а-яА-Я]{1,6}\.\s*)+")
 _SPACES = re.compile(r"\s+")
 
@@ -58,14 +62,18 @@ _SPACES = re.compile(r"\s+")
 def clean_bulgarian(text):
     """A translation as a dictionary entry: no notes in parentheses, no domain labels ("ез.",
     "мат."), no stress marks, single spaces; "" when nothing Bulgarian is left."""
-    text = strip_stress(text)
+    text = _LINK.sub(r"\1", strip_stress(text))
     while True:
         stripped = _PAREN.sub(" ", text)
         if stripped == text:
             break
         text = stripped
     text = _SPACES.sub(" ", text).strip(" .;:-")
-    text = _LABEL.sub("", text).strip(" .;:-")
+    unlabelled = _LABEL.sub("", text).strip(" .;:-")
+    # Abbreviations are not labels: what "т. е." and "пр. н. е." leave is one letter, no word.
+    if unlabelled != text and len(unlabelled) < 2:
+        return ""
+    text = unlabelled
     # A sub-sense number left after the translation ("акне 2.").
     text = _TRAILING_NUMBER.sub("", text + ".").strip(" .;:-")
     if not text or LATIN.search(text) or not CYRILLIC.search(text) or "?" in text:

@@ -35,7 +35,12 @@ CLASSES = {
     "en_be": 24,
 }
 CONFIDENCE = {"core": 1.6, "names": 1.6, "freedict": 1.0, "bgoffice": 0.8, "apertium": 0.6,
-              "wordnet": 0.4}
+              "wordnet": 0.4, "prefixed": 0.4}
+# The prefixes that make a Bulgarian perfective verb of an imperfective one ("ям" → "изям"),
+# longest first.
+VERB_PREFIXES = ["пред", "въз", "над", "под", "раз", "про", "пре", "при", "из", "за", "на", "по",
+                 "от", "до", "об", "с", "у", "в", "о"]
+PREFIXED_TRANSLATIONS = 2
 APERTIUM_POS = {"n": "noun", "adj": "adj", "vblex": "verb", "adv": "adv", "np": "name",
                 "pr": "prep", "cnjcoo": "conj", "cnjsub": "conj", "prn": "pron", "num": "numeral"}
 # The category a component of a multi-word entry is taken as when it has several.
@@ -43,16 +48,20 @@ CATEGORY_PREFERENCE = ["noun", "adj", "verb", "adv", "pron", "prep", "conj", "pa
                        "name", "det", "article", "aux", "interj", "ordinal", "abbr", "punct"]
 POS_FREQUENCY_BONUS = 0.3
 SENSE_FREQUENCY_BONUS = 0.2
+# FreeDict numbers a word's senses in no order of frequency ("remember" opens with "remember me
+# to her", "hear" with "learn"), so its sense number counts only a little: WordNet's sense counts
+# and the dictionaries' agreement order the senses.
+SENSE_STEP = 0.03
 CONSENSUS_BONUS = 0.15  # per further sense or source that gives the same translation
 CONSENSUS_CAP = 3
 FREQUENCY_BONUS = 0.12  # per tenfold of an English word's WordNet count, for Bulgarian sources
 FREQUENCY_CAP = 0.4
+SET_PHRASE_BONUS = 1.0  # what a set phrase of our own list is worth over its words one by one
+READ_SENSE_STEP = 0.03  # per English sense number, for a Bulgarian line read as the source
 NAME_READ_BACK = 0.9
-# A phrase of the dictionary competes with the grammar's analysis of its words, which scores each
-# word and the rules that join them (about 1.5 for a word, up to 1.5 for a rule); each word beyond
-# the first adds this much to the phrase's weight, so that the dictionary's phrase wins over the
-# analysis of its words ("give up" → "отказвам се", not "давам нагоре").
-MULTIWORD_BONUS = 3.0
+# The closed classes: a name spelt like one of their words ("не", "като", "си") never reads back.
+CLOSED_CLASSES = {"pron", "conj", "prep", "particle", "det", "numeral", "interj", "adv",
+                  "article", "aux"}
 MAX_WORDS = 7          # the longest lexical span the engine builds
 MAX_ENTRY_TEXT = 120   # the store finds an entry by its words only within its first 128 characters
 MAX_ENDING_BYTES = 40  # an ending is kept as 80 hexadecimal digits
@@ -181,6 +190,7 @@ class Build:
         self.read_translations()
         self.read_wordnet()
         self.read_names()
+        self.read_prefixed_verbs()
         self.index_forms()
 
     def _dump(self, key):
@@ -310,7 +320,50 @@ class Build:
             found = names.read_names(f.read(), common)
         for english, bulgarian in found:
             self.translations.append(dictionaries.Translation(english, "name", 0, 0, bulgarian, "names", ""))
-        self.log("names: %d" % len(found))
+        # Bulgarian names (hunspell's capitalised words) that nothing translates, in the official
+        # Latin transliteration; none that would be a common English word.
+        translated = {t.bulgarian.strip().lower() for t in self.translations if t.pos == "name"}
+        english_names = have | {e.lower() for e, _ in found}
+        transliterated = 0
+        for (lang, form, category), w in list(self.words.items()):
+            if lang != "bg" or category != "name" or w.source != "hunspell" or form in translated:
+                continue
+            latin = names.latin_spelling(form)
+            if not latin or latin in english_names or common(latin):
+                continue
+            self.translations.append(dictionaries.Translation(latin.capitalize(), "name", 0, 0, form,
+                                                              "names", ""))
+            transliterated += 1
+        self.log("names: %d; %d Bulgarian names transliterated" % (len(found), transliterated))
+
+    def read_prefixed_verbs(self):
+        """A Bulgarian verb no dictionary translates that is a prefix and a translated verb
+        ("изям", "изпия") is mostly the perfective of that verb: it takes the verb's first
+        English translations, with the lowest confidence."""
+        english_of = defaultdict(list)
+        for t in self.translations:
+            if t.pos == "verb" and t.source in ("core", "freedict", "bgoffice", "apertium"):
+                bulgarian = t.bulgarian.strip().lower()
+                if " " not in bulgarian:
+                    english_of[bulgarian].append((-CONFIDENCE[t.source], t.sense, t.rank, t.english))
+        added = 0
+        for (lang, form, category), w in list(self.words.items()):
+            if lang != "bg" or category != "verb" or not w.forms or form in english_of:
+                continue
+            for prefix in VERB_PREFIXES:
+                base = form[len(prefix):]
+                if form.startswith(prefix) and len(base) >= 2 and base in english_of:
+                    seen = []
+                    for *_, english in sorted(english_of[base]):
+                        if english.lower() not in seen and "'" not in english:
+                            seen.append(english.lower())
+                    for rank, english in enumerate(seen[:PREFIXED_TRANSLATIONS]):
+                        self.translations.append(
+                            dictionaries.Translation(english, "verb", 0, rank, form, "prefixed", ""))
+                    added += 1
+                    break
+        self.counts["prefixed_verbs_translated"] = added
+        self.log("prefixed verbs: %d" % added)
 
     def read_core(self):
         """Our own entries. A category may carry the English entry's values ("pron@p1 sg"), a
@@ -543,15 +596,21 @@ class Build:
             homographs = sum(1 for c in CATEGORY_PREFERENCE if (lang, form, c) in self.words)
             return form if homographs == 1 else form + ":" + category
 
-        def entry(ref, lang, kind, text, concept, weight, pair, primary, extra=(), values=()):
+        def entry(ref, lang, kind, text, concept, weight, pair, primary, extra=(), values=(),
+                  word_values=(), scale_phrase=True):
             nonlocal multiword
             parts = self.word_refs(lang, text, kind)
             if parts is None:
                 return None
+            # A dictionary's verbal or adverbial expression of several words ("give up", "в
+            # крайна сметка") means something its words do not: it is worth its words one by one
+            # and a bonus, as a set phrase of our own list is, so that it outweighs the same words
+            # read by the rules. A noun expression ("old man") is mostly an adjective and its
+            # noun, which the grammar reads as well; our own entries are weighed already.
+            if len(parts) > 1 and weight > 0.05 and scale_phrase and kind not in ("noun", "name"):
+                weight = weight * len(parts) + SET_PHRASE_BONUS
             # The words are named when the file is written: a homograph made by a later entry
             # changes how an earlier one must name its word.
-            if len(parts) > 1:
-                weight += MULTIWORD_BONUS * (len(parts) - 1)
             fields = ["col", ref, lang, kind, [k for k, _ in parts], concept,
                       "%.3f" % weight, "%.3f" % (pair + 0.0)]
             if primary:
@@ -585,7 +644,10 @@ class Build:
                     item = tuple(" ".join(g) if g else "-" for g in groups)
                     name = templates.setdefault(item, "t%d" % (len(templates) + 1))
                     fields.append("template=" + name)
-            elif (lang, kind) in SINGLE_WORD_AGREEMENT:
+            elif word_values:
+                # Values the word itself must have to be read as this entry.
+                fields.append("wattrs=" + " ".join(word_values))
+            if len(parts) == 1 and (lang, kind) in SINGLE_WORD_AGREEMENT:
                 # A single word takes the values of its phrase in these groups when it is
                 # generated, so that a translation inflects as the grammar asks.
                 item = (SINGLE_WORD_AGREEMENT[(lang, kind)],)
@@ -594,7 +656,7 @@ class Build:
             fields += list(extra)
             # What the entry takes in the store: its UTF-8 text, the word ids, the values as
             # numbers and the translations' ids, with their separators.
-            size = (len(text.encode("utf-8")) + 8 * len(parts) + 4 * len(attrs) +
+            size = (len(text.encode("utf-8")) + 8 * len(parts) + 4 * (len(attrs) + len(word_values)) +
                     sum(4 * len(v) + 2 for _, v in parts) + 8 * sum(len(e.split()) for e in extra) + 12)
             if size > MAX_ENTRY_TEXT:
                 return None
@@ -616,7 +678,13 @@ class Build:
             givers[key].add((t.source, t.sense))
             if t.source == "apertium" and t.rank == 0:
                 givers[key].add(("apertium-first", 0))
-        support = Counter({key: min(len(v) - 1, CONSENSUS_CAP) for key, v in givers.items()})
+        consensus = Counter({key: min(len(v) - 1, CONSENSUS_CAP) for key, v in givers.items()})
+        # A translation whose Bulgarian word, read back, is best read as this English word has
+        # one supporter more: the pair that both directions choose is the neutral one ("hear" →
+        # "чувам", which reads back as "hear", before "узнавам", which reads back as "learn").
+        support = Counter(consensus)
+        for key in self.reverse_best(givers, consensus):
+            support[key] += 1
         # Counted against the best-supported translation of the same word and part of speech, so
         # that the bonus orders translations and never makes one part of speech outweigh another.
         best_support = Counter()
@@ -649,31 +717,48 @@ class Build:
             bg_lines = []
             for rank, (bulgarian, _) in enumerate(translations):
                 # Read as the source, a Bulgarian line is worth more the commoner its English
-                # headword is in WordNet's corpus ("виждам" is "see" before "behold").
-                weight = conf - 0.1 * sense - 0.05 * rank
-                if source != "core":
-                    weight += self.english_frequency(english, pos)
+                # headword is in WordNet's corpus ("виждам" is "see" before "behold") and the
+                # more senses and sources give the pair. How the English word's own parts of
+                # speech and senses share its uses says nothing about which English word a
+                # Bulgarian one means: "живея" is a late sense of "live" but the only one of
+                # "reside", and still "live". So the English sense number counts only a little.
+                if source == "core":
+                    weight = self.core_weight(bulgarian) - 0.05 * rank
+                else:
+                    weight = (CONFIDENCE[source] - READ_SENSE_STEP * sense - 0.05 * rank +
+                              self.english_frequency(english, pos) +
+                              CONSENSUS_BONUS * consensus[(english, pos, bulgarian)])
                 if (english, pos, bulgarian) in self.core_one_way:
                     weight = 0.0
-                # A spelling we made up for an English name reads back only where nothing else
-                # does, where the grammar sees a capital, and never where it is a Bulgarian word
-                # ("нова" is not the name "Nova").
+                # A spelling we made up for an English name reads back as any name does, where
+                # the grammar sees a capital. One that is also a Bulgarian word ("том" the
+                # volume, "мери" of "меря") is read as the name only where the word itself is
+                # written with a capital, so that the lower-case word stays the word; one that
+                # is a function word ("не", "си") is never read as the name.
+                word_values = ()
                 if source == "names":
-                    weight = 0.0 if self.forms_of["bg"].get(bulgarian) else NAME_READ_BACK
+                    homograph = self.name_homograph(bulgarian)
+                    weight = 0.0 if homograph == "closed" else NAME_READ_BACK
+                    if homograph == "content":
+                        word_values = ("capital_first",)
                 line = entry("b%d.%d" % (n, rank), "bg", self.core_kind.get((english, pos, bulgarian), pos),
                              bulgarian, concept, max(0.05, weight),
                              (0.0 if source == "core" else
                               CONSENSUS_BONUS * (support[(english, pos, bulgarian)] -
                                                  best_support[(english, pos)])) - 0.05 * rank,
-                             rank == 0, values=self.core_attrs.get(("bg", english, pos, bulgarian), ()))
+                             rank == 0, values=self.core_attrs.get(("bg", english, pos, bulgarian), ()),
+                             word_values=word_values, scale_phrase=source != "core")
                 if line:
                     bg_lines.append(line)
             if not bg_lines:
                 continue
             tr = [l[1] for l in bg_lines[:4]]
-            en_line = entry("e%d" % n, "en", pos, english, concept, max(0.1, conf - 0.1 * sense), 0.0, True,
+            en_weight = (self.core_weight(english) if source == "core" else
+                         max(0.1, conf - SENSE_STEP * sense))
+            en_line = entry("e%d" % n, "en", pos, english, concept, en_weight, 0.0, True,
                             ["tr=" + " ".join(tr)] if len(english) <= 40 else [],
-                            values=self.core_attrs.get(("en", english, pos), ()))
+                            values=self.core_attrs.get(("en", english, pos), ()),
+                            scale_phrase=source != "core")
             if en_line is None:
                 continue
             cols.append(en_line)
@@ -689,12 +774,12 @@ class Build:
         # reads (the article makes its noun phrase definite) and never translates on their own.
         for k, (english, pos) in enumerate(self.core_bare):
             line = entry("x%d" % (k + 1), "en", pos, english, "-", CONFIDENCE["core"], 0.0, False,
-                         values=self.core_attrs.get(("en", english, pos), ()))
+                         values=self.core_attrs.get(("en", english, pos), ()), scale_phrase=False)
             if line:
                 cols.append(line)
         for k, (bulgarian, pos, values) in enumerate(self.core_bg_bare):
             line = entry("y%d" % (k + 1), "bg", pos, bulgarian, "-", CONFIDENCE["core"], 0.0, False,
-                         values=values)
+                         values=values, scale_phrase=False)
             if line:
                 cols.append(line)
 
@@ -774,6 +859,39 @@ class Build:
             "words_added_for_entries_bg": self.added_unknown["bg"],
             "words_added_for_entries_en": self.added_unknown["en"],
         })
+
+    def reverse_best(self, givers, consensus):
+        """The (English, category, Bulgarian) pairs whose English word is the one the Bulgarian
+        word is best read as, by the weights a Bulgarian line gets as the source."""
+        best = {}
+        for key, sources in givers.items():
+            english, pos, bulgarian = key
+            read = [CONFIDENCE[src] - READ_SENSE_STEP * sense for src, sense in sources
+                    if src in CONFIDENCE and src not in ("core", "names")]
+            if not read:
+                continue
+            score = max(read) + self.english_frequency(english, pos) + CONSENSUS_BONUS * consensus[key]
+            if score > best.get((bulgarian, pos), (None, -1.0))[1]:
+                best[(bulgarian, pos)] = (key, score)
+        return [key for key, _ in best.values()]
+
+    def core_weight(self, text):
+        """The weight of one of our own entries. A set phrase of several words ("of course",
+        "може би") is worth what its words are worth one by one and a bonus, so that it outweighs
+        reading the same words by the rules ("of" and "course" as a prepositional phrase)."""
+        n = len([t for t in tokens(text) if t != "-"])
+        if n < 2:
+            return CONFIDENCE["core"]
+        return CONFIDENCE["core"] * n + SET_PHRASE_BONUS
+
+    def name_homograph(self, bulgarian):
+        """Whether a Bulgarian spelling is also a form of a word other than a name: "content"
+        for a noun's, adjective's or verb's ("том", "мери"), "closed" for a function word's ("не",
+        "като", "си"), None for neither."""
+        categories = {key[2] for key, _ in self.forms_of["bg"].get(bulgarian, ())} - {"name"}
+        if categories & CLOSED_CLASSES:
+            return "closed"
+        return "content" if categories else None
 
     def inflects(self, lang, text, pos):
         """Whether a one-word text is a word of that category with forms of its own."""

@@ -3,7 +3,8 @@
 The word list marks proper names by their capital. A name whose lower-case form is a common
 English word ("Will", "Mark") is left to the dictionaries: only a word that WordNet's corpus
 meets fewer than COMMON_COUNT times becomes a name. The Bulgarian spelling follows the English
-letters by the usual correspondences ("Tom" → "том", "John" → "джон", "Sharon" → "шарон"); the
+letters by the usual correspondences ("Tom" → "том", "John" → "джон", "Sharon" → "шарон", "Kate"
+→ "кейт"); the
 dictionaries' own names ("Paris" → "париж") come first."""
 
 import re
@@ -23,6 +24,9 @@ _SPELLINGS = [
     ("y", "и"), ("z", "з"),
 ]
 _VOWELS = set("aeiouy")
+# A vowel before one consonant and a silent final "e" (or "es") is long: "Kate" → "кейт",
+# "Mike" → "майк", "Jones" → "джоунс", "Luke" → "люк" ("у" after "r" and "j": "Bruce" → "брус").
+_LONG = {"a": "ей", "i": "ай", "y": "ай", "o": "оу", "u": "ю", "e": "и"}
 
 
 def bulgarian_spelling(name):
@@ -42,8 +46,19 @@ def bulgarian_spelling(name):
             out.append("й")
             i += 1
             continue
-        if rest == "e" and i > 1 and word[i - 1] not in _VOWELS:
+        if rest in ("e", "es") and i > 1 and word[i - 1] not in _VOWELS:
+            if rest == "es":
+                out.append("с")
             break
+        if _long_vowel(word, i):
+            out.append("у" if rest[0] == "u" and i > 0 and word[i - 1] in "rj" else _LONG[rest[0]])
+            i += 1
+            continue
+        # "ee" and "ea" before a consonant: "Reed" → "рийд", "Dean" → "дийн"; at the end "и".
+        if rest[:2] in ("ee", "ea") and len(rest) > 2 and rest[2] not in _VOWELS:
+            out.append("ий")
+            i += 2
+            continue
         if i > 0 and rest[0] == word[i - 1] and rest[0] not in _VOWELS:
             i += 1
             continue
@@ -54,6 +69,34 @@ def bulgarian_spelling(name):
                 break
         else:
             i += 1
+    return "".join(out)
+
+
+def _long_vowel(word, i):
+    """Whether the vowel at i is long by a silent final "e": one consonant, then "e" or "es"
+    ending the word, and no vowel just before ("Kate", but not "Louise")."""
+    if word[i] not in _LONG or (i > 0 and word[i - 1] in _VOWELS):
+        return False
+    tail = word[i + 1:]
+    return (len(tail) in (2, 3) and tail[0] not in _VOWELS and tail[0] not in "wxy"
+            and tail[1:] in ("e", "es"))
+
+
+# The official Latin transliteration of Bulgarian, for Bulgarian names the dictionaries do not
+# translate ("Пловдив" → "Plovdiv", "Мери" → "Meri").
+_LATIN = {"а": "a", "б": "b", "в": "v", "г": "g", "д": "d", "е": "e", "ж": "zh", "з": "z", "и": "i",
+          "й": "y", "к": "k", "л": "l", "м": "m", "н": "n", "о": "o", "п": "p", "р": "r", "с": "s",
+          "т": "t", "у": "u", "ф": "f", "х": "h", "ц": "ts", "ч": "ch", "ш": "sh", "щ": "sht",
+          "ъ": "a", "ь": "y", "ю": "yu", "я": "ya"}
+
+
+def latin_spelling(name):
+    """The Latin letters of a Bulgarian name, in lower case ("" if it has other letters)."""
+    out = []
+    for c in name.lower():
+        if c not in _LATIN:
+            return ""
+        out.append(_LATIN[c])
     return "".join(out)
 
 

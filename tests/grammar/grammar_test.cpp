@@ -46,7 +46,7 @@ std::string GrammarTest::loadError_;
 TEST_F(GrammarTest, EnglishNounPhrasesTakeTheArticleOnTheirFirstWord) {
   Expect({{"The old house is big.", "Старата къща е голяма."},
           // the full article on a masculine subject, the short one on an object
-          {"The old doctor is here.", "Старият доктор е тук."},
+          {"The old man is here.", "Старият човек е тук."},
           {"I see the old house.", "Виждам старата къща."},
           {"We live in a small town.", "Живеем в малък град."}},
          kBulgarian);
@@ -88,7 +88,7 @@ TEST_F(GrammarTest, EnglishAuxiliariesAndNegation) {
           {"You must sleep.", "Трябва да спиш."},
           {"I want to sleep.", "Искам да спя."},
           {"They are reading.", "Четат."},
-          {"I was at home.", "Аз бях у дома."},
+          {"I was at home.", "Аз бях вкъщи."},
           {"The houses were big.", "Къщите бяха големи."}},
          kBulgarian);
 }
@@ -153,7 +153,7 @@ TEST_F(GrammarTest, EnglishNamesKeepTheirCapitalAndSpellInBulgarianLetters) {
 
 TEST_F(GrammarTest, BulgarianImperativesAndImpersonalClauses) {
   Expect({{"Бъди внимателен.", "Be careful."},
-          {"Трудно е.", "It is difficult."},
+          {"Трудно е.", "It is hard."},
           {"Знам, че не си глупава.", "I know, that you are not foolish."}},
          kEnglish);
 }
@@ -184,6 +184,41 @@ TEST_F(GrammarTest, BulgarianQuestionsAndIma) {
           {"Четеш ли книги?", "Do you read books?"},
           {"Можеш ли да ми помогнеш?", "Can you help me?"},
           {"Има котка.", "There is a cat."}},
+         kEnglish);
+}
+
+// A name we spelt that is also a Bulgarian word ("том" the volume) is the name only where the word
+// itself has a capital; a Bulgarian name no dictionary translates is transliterated.
+TEST_F(GrammarTest, NamesThatAreAlsoBulgarianWords) {
+  Expect({{"Видях Том вчера.", "I saw Tom yesterday."},
+          {"Прочетох първия том.", "I read the first volume."},
+          {"Кейт и Майк са тук.", "Kate and Mike are here."},
+          {"Той живее в Пловдив.", "He lives in Plovdiv."}},
+         kEnglish);
+  Expect({{"Kate and Mike are here.", "Кейт и Майк са тук."}}, kBulgarian);
+}
+
+// A set phrase of our own list outweighs its words read one by one by the rules.
+TEST_F(GrammarTest, SetPhrasesOutweighTheirWords) {
+  Expect({{"Maybe he is here.", "Може би той е тук."},
+          {"He is in front of the house.", "Той е пред къщата."},
+          {"Thank you.", "Благодаря."},
+          {"Do you have any books?", "Имаш ли някакви книги?"}},
+         kBulgarian);
+  Expect({{"Може би той е тук.", "Maybe he is here."},
+          {"Имаш ли някакви книги?", "Do you have any books?"},
+          {"Те се обичат един друг.", "They love each other."}},
+         kEnglish);
+}
+
+// The common sense of a word before the rare one the dictionary happens to list first.
+TEST_F(GrammarTest, TheCommonSenseComesFirst) {
+  Expect({{"I hear a dog.", "Чувам куче."}, {"It is a big problem.", "Голям проблем е."}},
+         kBulgarian);
+  Expect({{"Ти си прав.", "You are right."},
+          {"Говоря английски.", "I speak English."},
+          {"Той живее тук.", "He lives here."},
+          {"Втората книга е нова.", "The second book is new."}},
          kEnglish);
 }
 

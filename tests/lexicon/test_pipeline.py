@@ -14,6 +14,7 @@ import dictionaries  # noqa: E402
 import en_morph  # noqa: E402
 import hunspell  # noqa: E402
 import lexicon  # noqa: E402
+import names  # noqa: E402
 
 
 def read(name, mode="r"):
@@ -33,6 +34,11 @@ class CleaningTest(unittest.TestCase):
             ("email", ""),                              # Latin script
             ("сл. Хр. AD", ""),
             ("(само бележка)", ""),
+            ("т.е.", ""),                               # abbreviations, not labels
+            ("пр.н.е.", ""),
+            ("е", "е"),
+            ("[[съ́бота]] и [[неде́ля]]", "събота и неделя"),  # links to other entries
+            ("[[жи́тел]] на [[Земя|Земя́та]]", "жител на Земята"),
         ]
         for raw, want in cases:
             with self.subTest(raw=raw):
@@ -224,6 +230,62 @@ class GroupsTest(unittest.TestCase):
     def test_stem_is_the_prefix_every_form_shares(self):
         self.assertEqual(lexicon.common_prefix(["къща", "къщата", "къщи"]), "къщ")
         self.assertEqual(lexicon.common_prefix(["go", "went", "gone"]), "")
+
+
+class NamesTest(unittest.TestCase):
+    def test_english_names_in_bulgarian_letters(self):
+        cases = [("Tom", "том"), ("John", "джон"), ("Sharon", "шарон"), ("Cecil", "сесил"),
+                 # a silent final "e" or "es" makes the vowel before its consonant long
+                 ("Kate", "кейт"), ("Mike", "майк"), ("Kyle", "кайл"), ("Jones", "джоунс"),
+                 ("James", "джеймс"), ("Luke", "люк"), ("Bruce", "брус"), ("Steve", "стив"),
+                 # not after another vowel, and not without a consonant between
+                 ("Louise", "лоуис"), ("Lee", "ли"),
+                 ("Reed", "рийд"), ("Dean", "дийн")]
+        for english, bulgarian in cases:
+            with self.subTest(english=english):
+                self.assertEqual(names.bulgarian_spelling(english), bulgarian)
+
+    def test_bulgarian_names_in_latin_letters(self):
+        cases = [("Пловдив", "plovdiv"), ("Мери", "meri"), ("Жеко", "zheko"), ("Юлия", "yuliya"),
+                 ("Цветан", "tsvetan"), ("Щерев", "shterev"), ("Търново", "tarnovo"),
+                 ("Ivan", ""), ("Ана-Мария", "")]
+        for bulgarian, latin in cases:
+            with self.subTest(bulgarian=bulgarian):
+                self.assertEqual(names.latin_spelling(bulgarian), latin)
+
+    def test_a_spelling_that_is_a_bulgarian_word(self):
+        build = lexicon.Build(None, None)
+        build.forms_of["bg"] = {
+            "том": [(("bg", "том", "noun"), ())],
+            "мери": [(("bg", "меря", "verb"), ("imperative", "p2", "sg"))],
+            "си": [(("bg", "съм", "verb"), ("pres", "p2", "sg")), (("bg", "себе", "pron"), ("dat",))],
+            "мария": [(("bg", "мария", "name"), ())],
+        }
+        cases = [("том", "content"), ("мери", "content"), ("си", "closed"), ("мария", None),
+                 ("джон", None)]
+        for spelling, kind in cases:
+            with self.subTest(spelling=spelling):
+                self.assertEqual(build.name_homograph(spelling), kind)
+
+
+class PrefixedVerbsTest(unittest.TestCase):
+    def test_an_untranslated_prefixed_verb_takes_its_base_verbs_translations(self):
+        build = lexicon.Build(None, None, log=lambda *_: None)
+        T = lexicon.dictionaries.Translation
+        build.translations = [T("eat", "verb", 0, 0, "ям", "freedict", ""),
+                              T("feed", "verb", 1, 0, "ям", "apertium", ""),
+                              T("dine", "verb", 2, 0, "ям", "freedict", ""),
+                              T("write", "verb", 0, 0, "пиша", "freedict", ""),
+                              T("sign", "verb", 0, 0, "подпиша", "freedict", "")]
+        forms = [("x", ("pres", "p3", "sg"))]
+        for verb in ("ям", "изям", "пиша", "подпиша", "изпия"):
+            build.add_word("bg", verb, "verb", "bg_verb_perf", ("perf",), forms, "hunspell")
+        build.add_word("bg", "наям", "verb", "-", (), [], "hunspell")  # no forms: no verb of ours
+        build.read_prefixed_verbs()
+        got = {(t.bulgarian, t.english) for t in build.translations if t.source == "prefixed"}
+        # FreeDict's senses before Apertium's, two at most; a verb a dictionary translates keeps
+        # its own; the base must be a verb a dictionary translates.
+        self.assertEqual(got, {("изям", "eat"), ("изям", "dine")})
 
 
 if __name__ == "__main__":
