@@ -111,7 +111,7 @@ TEST_F(GrammarTest, EnglishNamesKeepTheirCapitalAndSpellInBulgarianLetters) {
 
 TEST_F(GrammarTest, BulgarianImperativesAndImpersonalClauses) {
   Expect({{"Бъди внимателен.", "Be careful."},
-          {"Трудно е.", "It is hard."},
+          {"Трудно е.", "It is difficult."},
           {"Знам, че не си глупава.", "I know, that you are not foolish."}},
          kEnglish);
 }
