@@ -211,5 +211,14 @@ TEST_F(GrammarTest, BulgarianQuestionWordsAndDemonstratives) {
          kEnglish);
 }
 
+TEST_F(GrammarTest, BulgarianFutureQuestionsAndNyama) {
+  Expect({{"Ще ми помогнеш ли?", "Will you help me?"},
+          // "няма да" is the negated future, "няма" before a noun phrase "there is no"
+          {"Той няма да плува.", "He will not swim."},
+          {"Няма хляб.", "There is no bread."},
+          {"Няма никой тук.", "There is nobody here."}},
+         kEnglish);
+}
+
 }  // namespace
 }  // namespace lexmira
