@@ -165,6 +165,8 @@ TEST_F(GrammarTest, BulgarianPredicatesBeforeTheClitics) {
           {"Виждал съм котка.", "I have seen a cat."},
           {"Писала си писмо.", "You have written a letter."},
           {"Виждал ли си котка?", "Have you seen a cat?"},
+          // the negated perfect keeps "have"
+          {"Той не е писал писмо.", "He has not written a letter."},
           // an adjective or adverb before "съм" comes after "be"
           {"Много съм уморен.", "I am very tired."},
           {"Гладни сме.", "We are hungry."},
