@@ -204,6 +204,9 @@ TEST_F(GrammarTest, BulgarianQuestionWordsAndDemonstratives) {
   Expect({{"Какво четеш?", "What do you read?"},
           {"Защо спиш?", "Why do you sleep?"},
           {"Кога дойде?", "When did you come?"},
+          // "кой" before a third person is the subject, "кого" the object
+          {"Кой те вижда?", "Who sees you?"},
+          {"Кого видя?", "Who did you see?"},
           {"Къде си?", "Where are you?"},
           {"Къде е котката?", "Where is the cat?"},
           // the impersonal "може" asks with the person of the verb after "да"
