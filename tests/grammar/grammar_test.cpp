@@ -212,7 +212,9 @@ TEST_F(GrammarTest, BulgarianQuestionWordsAndDemonstratives) {
           // the impersonal "може" asks with the person of the verb after "да"
           {"Може ли да отворя вратата?", "Can I open the door?"},
           {"Видя ли котката?", "Did you see the cat?"},
-          {"Това е котка.", "This is a cat."}},
+          {"Това е котка.", "This is a cat."},
+          // the reflexive possessive "си" after a definite noun is not the copula
+          {"Тя чете писмото си.", "She reads the letter."}},
          kEnglish);
 }
 
