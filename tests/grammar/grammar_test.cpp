@@ -200,7 +200,7 @@ TEST_F(GrammarTest, BulgarianNegativeConcordIsOneNegation) {
          kEnglish);
 }
 
-TEST_F(GrammarTest, BulgarianQuestionWordsAndDemonstratives) {
+TEST_F(GrammarTest, BulgarianQuestionWordsDemonstrativesAndPossessives) {
   Expect({{"Какво четеш?", "What do you read?"},
           {"Защо спиш?", "Why do you sleep?"},
           {"Кога дойде?", "When did you come?"},
