@@ -204,6 +204,7 @@ TEST_F(GrammarTest, BulgarianQuestionWordsDemonstrativesAndPossessives) {
   Expect({{"Какво четеш?", "What do you read?"},
           {"Защо спиш?", "Why do you sleep?"},
           {"Кога дойде?", "When did you come?"},
+          {"Какво ще правим?", "What will we do?"},
           // "кой" before a third person is the subject, "кого" the object
           {"Кой те вижда?", "Who sees you?"},
           {"Кого видя?", "Who did you see?"},
