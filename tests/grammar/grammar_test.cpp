@@ -222,5 +222,90 @@ TEST_F(GrammarTest, TheCommonSenseComesFirst) {
          kEnglish);
 }
 
+TEST_F(GrammarTest, BulgarianConditionalAndNegatedModals) {
+  Expect({// "бих" is the conditional auxiliary, never the aorist of "бия"
+          {"Бихме дошли утре.", "We would come tomorrow."},
+          {"Не бих казал това.", "I would not say this."},
+          {"Бихте ли помогнали?", "Would you help?"},
+          {"Бих могъл да плувам.", "I could swim."},
+          // the negation of a modal goes with the modal
+          {"Не мога да спя.", "I cannot sleep."},
+          {"Той не може да плува.", "He cannot swim."},
+          {"Не можах да дойда.", "I could not come."},
+          {"Не трябва да спиш.", "You must not sleep."},
+          {"Не мога.", "I cannot."}},
+         kEnglish);
+}
+
+TEST_F(GrammarTest, BulgarianPredicatesBeforeTheClitics) {
+  Expect({// the participle before its auxiliary is the perfect
+          {"Виждал съм котка.", "I have seen a cat."},
+          {"Писала си писмо.", "You have written a letter."},
+          {"Виждал ли си котка?", "Have you seen a cat?"},
+          // the negated perfect keeps "have"
+          {"Той не е писал писмо.", "He has not written a letter."},
+          // an adjective or adverb before "съм" comes after "be"
+          {"Много съм уморен.", "I am very tired."},
+          {"Гладни сме.", "We are hungry."},
+          // an adjective that is also a passive participle is not the perfect
+          {"Гладен ли си?", "Are you hungry?"},
+          // "ли" after the predicate or the subject
+          {"Аз ли съм виновен?", "Am I guilty?"},
+          {"Той ли дойде?", "Did he come?"}},
+         kEnglish);
+}
+
+TEST_F(GrammarTest, BulgarianOpeningAdverbsAndImpersonalClauses) {
+  Expect({{"Днес е студено.", "It is cold today."},
+          {"Тук беше тъмно.", "It was dark here."},
+          {"Вчера видях котка.", "I saw a cat yesterday."},
+          // a degree adverb stays with its predicate
+          {"Много е студено.", "It is very cold."},
+          // a perfective form that is also an aorist is the aorist
+          {"Той дойде вчера.", "He came yesterday."}},
+         kEnglish);
+}
+
+TEST_F(GrammarTest, BulgarianNegativeConcordIsOneNegation) {
+  Expect({{"Никой не дойде.", "Nobody came."},
+          {"Никой не ме вижда.", "Nobody sees me."},
+          {"Никой не може да плува.", "Nobody can swim."},
+          // not the subject when the verb is in another person
+          {"Нищо не виждам.", "I see nothing."},
+          {"Не виждам нищо.", "I see nothing."},
+          {"Никога не спя.", "I never sleep."}},
+         kEnglish);
+}
+
+TEST_F(GrammarTest, BulgarianQuestionWordsDemonstrativesAndPossessives) {
+  Expect({{"Какво четеш?", "What do you read?"},
+          {"Защо спиш?", "Why do you sleep?"},
+          {"Кога дойде?", "When did you come?"},
+          {"Какво ще правим?", "What will we do?"},
+          // "кой" before a third person is the subject, "кого" the object
+          {"Кой те вижда?", "Who sees you?"},
+          {"Кого видя?", "Who did you see?"},
+          {"Къде си?", "Where are you?"},
+          {"Къде е котката?", "Where is the cat?"},
+          // the impersonal "може" asks with the person of the verb after "да"
+          {"Може ли да отворя вратата?", "Can I open the door?"},
+          {"Видя ли котката?", "Did you see the cat?"},
+          {"Това е котка.", "This is a cat."},
+          // the reflexive possessive "си" after a definite noun is not the copula
+          {"Тя чете писмото си.", "She reads the letter."}},
+         kEnglish);
+}
+
+TEST_F(GrammarTest, BulgarianFutureQuestionsAndNyama) {
+  Expect({{"Ще ми помогнеш ли?", "Will you help me?"},
+          // "няма да" is the negated future, "няма" before a noun phrase "there is no"
+          {"Той няма да плува.", "He will not swim."},
+          {"Няма хляб.", "There is no bread."},
+          {"Няма никой тук.", "There is nobody here."},
+          // "нямам" is a verb with its negation inside
+          {"Той няма кола.", "He does not have a car."}},
+         kEnglish);
+}
+
 }  // namespace
 }  // namespace lexmira
