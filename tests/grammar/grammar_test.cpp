@@ -213,7 +213,9 @@ TEST_F(GrammarTest, SetPhrasesOutweighTheirWords) {
 
 // The common sense of a word before the rare one the dictionary happens to list first.
 TEST_F(GrammarTest, TheCommonSenseComesFirst) {
-  Expect({{"I hear a dog.", "Чувам куче."}, {"It is a big problem.", "Голям проблем е."}},
+  Expect({{"I hear a dog.", "Чувам куче."},
+          {"It is a big problem.", "Голям проблем е."},
+          {"The people are here again.", "Хората са тук отново."}},
          kBulgarian);
   Expect({{"Ти си прав.", "You are right."},
           {"Говоря английски.", "I speak English."},
