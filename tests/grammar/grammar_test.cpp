@@ -82,8 +82,8 @@ TEST_F(GrammarTest, EnglishPronounsDropAsSubjectsAndBecomeClitics) {
 }
 
 TEST_F(GrammarTest, EnglishAuxiliariesAndNegation) {
-  Expect({{"We will come tomorrow.", "Ще идваме утре."},
-          {"They will not come.", "Няма да идват."},
+  Expect({{"We will come tomorrow.", "Ще дойдем утре."},
+          {"They will not come.", "Няма да дойдат."},
           {"I can swim.", "Мога да плувам."},
           {"You must sleep.", "Трябва да спиш."},
           {"I want to sleep.", "Искам да спя."},
@@ -114,7 +114,7 @@ TEST_F(GrammarTest, EnglishClausesAndImperatives) {
           {"She thinks that he was here.", "Мисли, че той беше тук."},
           // a prohibition is the imperfective imperative; "let's" is "хайде да"
           {"Don't open the door.", "Не отваряй вратата."},
-          {"Let's go.", "Хайде да отиваме."}},
+          {"Let's go.", "Хайде да отидем."}},
          kBulgarian);
 }
 
