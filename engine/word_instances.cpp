@@ -31,24 +31,24 @@ std::int32_t WordInstancePool::NewContextInstance(const Collocation& record, std
   Collocation& slot = items_[static_cast<std::size_t>(index)];
   slot.glid = record.glid;
   slot.contextId = record.contextId;
-  slot.poolTag = position;
-  slot.semObject = -1;
-  AttachSemObject(slot);
-  inUse_[static_cast<std::size_t>(index)] = 1;
-  if (log_ != nullptr) log_->push_back(index);
+  Place(index, position);
   return index;
 }
 
 std::int32_t WordInstancePool::NewWordInstance(const Collocation& record, std::int32_t position) {
   const std::int32_t index = TakeIndex();
+  items_[static_cast<std::size_t>(index)] = record;
+  Place(index, position);
+  return index;
+}
+
+void WordInstancePool::Place(std::int32_t index, std::int32_t position) {
   Collocation& slot = items_[static_cast<std::size_t>(index)];
-  slot = record;
   slot.poolTag = position;
   slot.semObject = -1;
   AttachSemObject(slot);
   inUse_[static_cast<std::size_t>(index)] = 1;
   if (log_ != nullptr) log_->push_back(index);
-  return index;
 }
 
 void WordInstancePool::ReleaseWordInstance(std::int32_t index) {

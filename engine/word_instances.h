@@ -46,6 +46,8 @@ class WordInstancePool {
   std::vector<std::int32_t>* log_ = nullptr;
 
   std::int32_t TakeIndex();
+  // The bookkeeping of a slot just filled: its position, its semantic object, the log.
+  void Place(std::int32_t index, std::int32_t position);
 };
 
 // Inline: the lexical stage and the rules reach the pool for every instance they read.
