@@ -114,6 +114,9 @@ TEST_F(GrammarTest, EnglishClausesAndImperatives) {
           {"She thinks that he was here.", "Мисли, че той беше тук."},
           // a prohibition is the imperfective imperative; "let's" is "хайде да"
           {"Don't open the door.", "Не отваряй вратата."},
+          // an order to do something once: the perfective, with a dative clitic after "give"
+          {"Give me the book.", "Дай ми книгата."},
+          {"I will tell you.", "Ще ти кажа."},
           {"Let's go.", "Хайде да отидем."}},
          kBulgarian);
 }
