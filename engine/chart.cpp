@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/error.h"
+#include "engine/base/english_article.h"
 #include "engine/base/transliteration.h"
 #include "engine/base/unicode_case.h"
 #include "engine/engine_state.h"
@@ -378,6 +379,7 @@ std::u16string Chart::PathPiece(int start, int span, int cellIndex) {
     if (TargetLanguage == kEnglish && HasCyrillic(piece)) piece = TransliterateBulgarian(piece);
   }
   if (piece.empty()) return piece;
+  if (TargetLanguage == kEnglish) FixIndefiniteArticles(piece);
   if (sentenceStart_) piece = Capitalize(piece);
   sentenceStart_ = OpensSentenceAfter(piece, sentenceStart_);
   return piece;
