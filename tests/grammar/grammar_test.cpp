@@ -145,7 +145,7 @@ TEST_F(GrammarTest, EnglishQuestionsTakeLi) {
           {"Where do you live?", "Къде живееш?"},
           {"Is she a teacher?", "Учителка ли е?"},
           {"There is a dog in the garden.", "Има куче в градината."},
-          {"Cats and birds sleep.", "Котки и птици спят."}},
+          {"Cats and dogs sleep.", "Котки и кучета спят."}},
          kBulgarian);
 }
 
