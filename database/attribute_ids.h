@@ -23,6 +23,8 @@ inline constexpr std::int32_t kAllCapitals = 770;
 inline constexpr std::int32_t kNumberCategory = 303;        // a number token
 inline constexpr std::int32_t kUnknownWordCategory = 531;   // a word the dictionary lacks
 inline constexpr std::int32_t kCompoundPartCategory = 768;  // half of a split compound
+// The category of proper names in the data sets that have one.
+inline constexpr std::int32_t kNameCategory = 257;
 
 // Values the engine sets by number.
 inline constexpr std::int32_t kPluralValue = 12;       // numbers other than "1"

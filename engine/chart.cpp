@@ -3,9 +3,6 @@
 #include <algorithm>
 
 #include "engine/base/error.h"
-#include "engine/base/english_article.h"
-#include "engine/base/transliteration.h"
-#include "engine/base/unicode_case.h"
 #include "engine/engine_state.h"
 
 namespace lexmira {
@@ -92,7 +89,6 @@ void Chart::ResetEngine() {
   ResetChart();
   window_.clear();
   charted_ = 0;
-  sentenceStart_ = true;
 }
 
 // Whether `added` sorts after (1), before (-1) or level with (0) `existing`.
@@ -348,92 +344,77 @@ void Chart::ChartStep(int a) {
   }
 }
 
-namespace {
-
-// Whether the next piece opens a sentence, after this one: yes after a full stop, an
-// exclamation or a question mark or an ellipsis, no after anything else, and as before after a
-// piece of only spaces and closing quotes or brackets ("Ready?" " Yes").
-bool OpensSentenceAfter(const std::u16string& piece, bool before) {
-  for (auto it = piece.rbegin(); it != piece.rend(); ++it) {
-    const char16_t c = *it;
-    if (c == u' ' || c == u'"' || c == u')' || c == u']' || c == u'\'' || c == u'\u00BB' ||
-        c == u'\u201D') {
-      continue;
-    }
-    return c == u'.' || c == u'!' || c == u'?' || c == u'\u2026';
-  }
-  return before;
-}
-
-}  // namespace
-
 std::u16string Chart::PathPiece(int start, int span, int cellIndex) {
   FragmentEntries& cell = Cell(start, span);
-  std::u16string piece;
   if (cellIndex >= 0 && cellIndex < cell.Count && parts_.generate) {
-    piece = parts_.generate(*this, At(cell, cellIndex));
-  } else if (start >= 0 && start < static_cast<int>(window_.size())) {
-    piece = window_[static_cast<std::size_t>(start)].Word;
-    // A Bulgarian word the dictionary does not know, mostly a name, is written in Latin letters
-    // in an English text.
-    if (TargetLanguage == kEnglish && HasCyrillic(piece)) piece = TransliterateBulgarian(piece);
+    return parts_.generate(*this, At(cell, cellIndex));
   }
-  if (piece.empty()) return piece;
-  if (TargetLanguage == kEnglish) FixIndefiniteArticles(piece);
-  if (sentenceStart_) piece = Capitalize(piece);
-  sentenceStart_ = OpensSentenceAfter(piece, sentenceStart_);
-  return piece;
+  if (start < 0 || start >= static_cast<int>(window_.size())) return {};
+  // A position no fragment covers comes out as the token itself, marked like a generated word so
+  // that a batch puts it into its own segment.
+  const WordEntryArr& token = window_[static_cast<std::size_t>(start)];
+  if (token.Marker.empty()) return token.Word;
+  return token.Marker + u" " + token.Word + u" " + token.Marker;
+}
+
+std::u16string Chart::StreamFirstPiece(int n) {
+  for (int p = charted_; p < n; ++p) ChartStep(p);
+  charted_ = std::max(charted_, n);
+  std::u16string output;
+  int r = 0;
+  int e = n;
+  while (e > 0) {
+    const PathEntry p = backPointer_[static_cast<std::size_t>(e)];
+    const int previous = e - p.span - 1;
+    if (previous <= 0) {
+      output = PathPiece(p.start, p.span, p.cellIndex);
+      r = e;
+      break;
+    }
+    e = previous;
+  }
+  ShiftWindow(r);
+  return output;
 }
 
 std::u16string Chart::TranslateToken(const std::u16string& token, const std::string& marker) {
   WaitForEngineReady();
   std::u16string output;
-  int n = static_cast<int>(window_.size());
-  if (n < kWindowLimit && !token.empty()) {
-    if (parts_.addTokenEntry) {
-      const std::u16string wideMarker(marker.begin(), marker.end());
-      parts_.addTokenEntry(token, wideMarker, window_);
-    } else {
-      window_.push_back(WordEntryArr{token, std::u16string(marker.begin(), marker.end()), {}});
-    }
-    // The newest token waits for the next call; of a split compound, the first half is charted.
-    if (static_cast<int>(window_.size()) > n + 1) n = n + 1;
-  } else if (token.empty()) {
-    n = static_cast<int>(window_.size());
-  }
-  if (n < kStreamThreshold && !token.empty()) return output;
-
-  for (int p = charted_; p < n; ++p) ChartStep(p);
-  charted_ = std::max(charted_, n);
-
-  int r = 0;
-  if (!token.empty()) {
-    int e = n;
-    while (e > 0) {
-      const PathEntry p = backPointer_[static_cast<std::size_t>(e)];
-      const int previous = e - p.span - 1;
-      if (previous <= 0) {
-        output = PathPiece(p.start, p.span, p.cellIndex);
-        r = e;
-        break;
-      }
-      e = previous;
-    }
-  } else {
-    // The path is walked from its end; its pieces are generated from the front, so that each
-    // knows whether it opens a sentence.
+  auto append = [&](const std::u16string& piece) {
+    if (piece.empty()) return;
+    if (!output.empty()) output += u' ';
+    output += piece;
+  };
+  if (token.empty()) {
+    const int n = static_cast<int>(window_.size());
+    for (int p = charted_; p < n; ++p) ChartStep(p);
+    charted_ = std::max(charted_, n);
     std::vector<PathEntry> path;
     for (int e = n; e > 0; e = e - backPointer_[static_cast<std::size_t>(e)].span - 1) {
       path.push_back(backPointer_[static_cast<std::size_t>(e)]);
     }
-    for (auto p = path.rbegin(); p != path.rend(); ++p) {
-      const std::u16string piece = PathPiece(p->start, p->span, p->cellIndex);
-      output = output.empty() ? piece : output + u" " + piece;
-    }
-    r = n;
-    sentenceStart_ = true;  // a flush ends the text
+    for (auto p = path.rbegin(); p != path.rend(); ++p) append(PathPiece(p->start, p->span, p->cellIndex));
+    ShiftWindow(n);
+    return output;
   }
-  ShiftWindow(r);
+
+  // A full window makes room before the token enters, so that no token is ever dropped: a token
+  // takes one position, a split compound two.
+  while (static_cast<int>(window_.size()) + 2 > kWindowLimit) {
+    const std::size_t before = window_.size();
+    append(StreamFirstPiece(static_cast<int>(before)));
+    if (window_.size() >= before) break;  // nothing came out: never loop for ever
+  }
+  int n = static_cast<int>(window_.size());
+  if (parts_.addTokenEntry) {
+    parts_.addTokenEntry(token, std::u16string(marker.begin(), marker.end()), window_);
+  } else {
+    window_.push_back(WordEntryArr{token, std::u16string(marker.begin(), marker.end()), {}});
+  }
+  // The newest token waits for the next call; of a split compound, the first half is charted.
+  if (static_cast<int>(window_.size()) > n + 1) n = n + 1;
+  if (n < kStreamThreshold) return output;
+  append(StreamFirstPiece(n));
   return output;
 }
 

@@ -118,8 +118,11 @@ class Chart {
   void ClearCell(FragmentEntries& cell);
   void ResizeCell(FragmentEntries& cell, int count);
   void ShiftWindow(int r);
-  // The generated text of a best-path piece, capitalised when it opens a sentence.
+  // The generated text of a best-path piece, or the token itself where no fragment covers it.
   std::u16string PathPiece(int start, int span, int cellIndex);
+  // Charts positions up to n, generates the first fragment of the best path and shifts the window
+  // past it.
+  std::u16string StreamFirstPiece(int n);
   void RecomputeBestWorst(FragmentEntries& cell);
   int FragmentOrder(const Fragment& added, const Fragment& existing) const;
 
@@ -137,10 +140,6 @@ class Chart {
   // Emptied cells a shift took off the end of a row, handed to the rows that grow, so that a
   // shift moves cells about instead of destroying and making them.
   std::vector<FragmentEntries> spareCells_;
-  // Whether the next piece opens a sentence: at the start of a text and after a piece that ends
-  // in ".", "!" or "?". Only those are capitalised; a piece inside a sentence keeps the case its
-  // words were generated in (a name or a capitalised source word keeps its capital).
-  bool sentenceStart_ = true;
 };
 
 }  // namespace lexmira

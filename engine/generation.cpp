@@ -7,7 +7,10 @@
 #include "engine/chart.h"
 #include "engine/phrase_rule_application.h"
 #include "engine/engine_state.h"
+#include "engine/segment_marker.h"
+#include "engine/tokenizer.h"
 #include "engine/word_instances.h"
+#include "engine/base/unicode_case.h"
 
 namespace lexmira {
 
@@ -90,6 +93,58 @@ std::u16string FirstAlternative(Chart& chart, FragmentRef ref) {
   return set.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
 }
 
+bool IsWordOfCapitals(std::u16string_view word) {
+  int letters = 0;
+  for (char16_t c : word) {
+    if (!IsLetter(c)) return false;
+    if (UpperCaseChar(c) != c) return false;
+    ++letters;
+  }
+  return letters >= 2;
+}
+
+bool OpensWithCapitalLetter(std::u16string_view word) {
+  return !word.empty() && IsLetter(word[0]) && UpperCaseChar(word[0]) == word[0];
+}
+
+// A name keeps the capitals its source is written with. An acronym ("USA", "НАСА") becomes one
+// when the dictionary gives a short name for it; the words of a name of several words ("New
+// York") each open with a capital when the translation has as many words, as a transcribed name
+// does ("Ню Йорк"); otherwise the name's first word does ("Обединеното кралство").
+void KeepSourceCapitals(const SourcePhrase& window, std::size_t first, std::size_t last,
+                        std::u16string& text) {
+  if (text.empty()) return;
+  if (first == last) {
+    const std::u16string& word = window[first].Word;
+    constexpr std::size_t kAcronymLength = 6;
+    if (IsWordOfCapitals(word) && text.find(u' ') == std::u16string::npos &&
+        text.size() <= kAcronymLength && OpensWithCapitalLetter(text)) {
+      text = UpperCase(text);
+    }
+    return;
+  }
+  std::size_t sourceWords = 0;
+  for (std::size_t p = first; p <= last; ++p) {
+    const std::u16string& word = window[p].Word;
+    if (word.empty() || !IsLetter(word[0])) continue;
+    if (!OpensWithCapitalLetter(word)) return;
+    ++sourceWords;
+  }
+  if (sourceWords < 2) return;
+  std::size_t targetWords = 1;
+  for (char16_t c : text) targetWords += c == u' ' ? 1 : 0;
+  const bool everyWord = targetWords == sourceWords;
+  bool wordStart = true;
+  for (char16_t& c : text) {
+    if (c == u' ') {
+      wordStart = everyWord;
+    } else if (wordStart) {
+      if (IsLetter(c)) c = UpperCaseChar(c);
+      wordStart = false;
+    }
+  }
+}
+
 std::u16string GenerateLexical(Chart& chart, const Fragment& f, const AttributeSet& target,
                                const AttributeSet& third) {
   std::u16string result;
@@ -99,13 +154,23 @@ std::u16string GenerateLexical(Chart& chart, const Fragment& f, const AttributeS
     CopySet(t, third);
     if (f.Translation < 0) return std::u16string(kNoTranslation);
     std::u16string marker;
+    std::u16string text = InflectCollocation(WordInstance(f.Translation), t);
     if (f.SourceWord >= 0) {
       const std::int32_t position = WordInstance(f.SourceWord).poolTag;
-      if (position >= 0 && position < static_cast<std::int32_t>(chart.Window().size())) {
-        marker = chart.Window()[static_cast<std::size_t>(position)].Marker;
+      const SourcePhrase& window = chart.Window();
+      if (position >= 0 && position < static_cast<std::int32_t>(window.size())) {
+        const auto first = static_cast<std::size_t>(position);
+        const std::size_t last = std::min(window.size() - 1, first + static_cast<std::size_t>(std::max<int>(f.Span, 0)));
+        marker = window[first].Marker;
+        const std::u16string& word = window[first].Word;
+        if (first == last && AnalysisForm(word) != std::u16string_view(word)) {
+          // A typographic mark was looked up as its plain form; the user's own mark comes back.
+          text = word;
+        } else {
+          KeepSourceCapitals(window, first, last, text);
+        }
       }
     }
-    const std::u16string text = InflectCollocation(WordInstance(f.Translation), t);
     result = WideTrim(marker + u" " + text + u" " + marker);
   } catch (...) {
     // Generation never fails a piece: what was built stands.
@@ -240,6 +305,7 @@ std::u16string Generate(Chart& chart, const Fragment& f, const AttributeSet& sou
     }
     if (build == nullptr || build->continueFlag == 0) break;
   }
+  RouteUnmarkedText(output);
   return output;
 }
 

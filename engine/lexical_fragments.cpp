@@ -164,7 +164,7 @@ struct Enumeration {
         return;
       }
     }
-    const bool skipped = window[static_cast<std::size_t>(p)].Word == u"-";
+    const bool skipped = AnalysisForm(window[static_cast<std::size_t>(p)].Word) == u"-";
     const std::size_t allLength = all.size();
     const std::size_t skippingLength = skipping.size();
     for (const WordEntry& reading : window[static_cast<std::size_t>(p)].Meanings) {
@@ -242,12 +242,15 @@ bool MatchEntry(std::int32_t entryId, const std::vector<const WordEntry*>& readi
 void BuildLexicalFragments(int s, int a, const SourcePhrase& window, std::vector<Fragment>& list) {
   list.clear();
   LexicalScratch& scratch = Scratch();
-  if (s < a) {
+  // Words kept in the target language are no part of a source phrase.
+  bool kept = false;
+  for (int p = s; p <= a && s < a && !kept; ++p) kept = InTargetScript(window[static_cast<std::size_t>(p)].Word);
+  if (s < a && !kept) {
     std::u16string& t = scratch.joined;
     t.clear();
     for (int p = s; p <= a; ++p) {
       if (p > s) t += u' ';
-      t += window[static_cast<std::size_t>(p)].Word;
+      t += AnalysisForm(window[static_cast<std::size_t>(p)].Word);
     }
     const std::u16string* forms[kForms];
     if (t.find(u'-') == std::u16string::npos && t.find(u"  ") == std::u16string::npos) {
@@ -299,12 +302,12 @@ void BuildLexicalFragments(int s, int a, const SourcePhrase& window, std::vector
   if (s == a) {
     const WordEntryArr& token = window[static_cast<std::size_t>(s)];
     for (const WordEntry& r : token.Meanings) {
-      if (r.Category == kNumberCategory && IsAllDigits(token.Word)) {
+      if (r.Category == kNumberCategory && IsNumberToken(token.Word)) {
+        // The count decides the noun's form: "1 book", "1,000 books", "3 книги".
         WordArray attributes;
-        if (token.Word != u"1") attributes.push_back(kPluralValue);
-        const std::size_t first = std::min(token.Word.find_first_not_of(u'0'), token.Word.size());
-        const std::u16string digits = token.Word.substr(first);
-        if (digits.size() <= 2 && ParseInt(WideToUtf8(digits)) < 32) attributes.push_back(kSmallNumberValue);
+        const NumberCount count = CountOfNumber(token.Word);
+        if (token.Word != u"1" && !count.one) attributes.push_back(kPluralValue);
+        if (count.whole < 32) attributes.push_back(kSmallNumberValue);
         SyntheticFragment(token.Word, kNumberCategory, attributes, 0, true, s, list);
       } else if (r.Category == kCompoundPartCategory) {
         SyntheticFragment(token.Word, kCompoundPartCategory, {}, 0, true, s, list);

@@ -4,6 +4,8 @@
 #include "engine/base/error.h"
 #include "engine/base/text_utils.h"
 #include "engine/engine_state.h"
+#include "engine/output_shaping.h"
+#include "engine/segment_marker.h"
 #include "engine/token_engine.h"
 #include "engine/tokenizer.h"
 
@@ -28,11 +30,14 @@ std::u16string TranslateOneToken(const std::u16string& token, const std::string&
   return Engine().TranslateToken(token, marker);
 }
 
-// The output so far becomes trim(output + " " + piece) + " ".
+// The output so far becomes trim(output + " " + piece) + " ", up to doubled spaces, which the
+// tidying takes out: only the ends that meet are trimmed, so a long text is built in linear time.
 void AppendPiece(std::u16string& output, std::u16string_view piece) {
-  output.push_back(u' ');
+  while (!output.empty() && output.back() <= u' ') output.pop_back();
+  while (!piece.empty() && piece.front() <= u' ') piece.remove_prefix(1);
+  while (!piece.empty() && piece.back() <= u' ') piece.remove_suffix(1);
+  if (!output.empty() && !piece.empty()) output.push_back(u' ');
   output.append(piece);
-  output = WideTrim(output);
   output.push_back(u' ');
 }
 
@@ -41,13 +46,14 @@ std::u16string ErrorPiece() {
 }
 
 // Walks the text token by token; the body runs at least once, so a text with no token still
-// hands one empty token (a flush) to the engine.
+// hands one empty token (a flush) to the engine. Quotation marks carry whether they open or close.
 template <typename Visit>
 void ForEachToken(std::u16string_view text, Visit visit) {
   int position = 1;
   do {
     SkipToToken(text, position);
-    visit(ReadToken(text, position));
+    const auto start = static_cast<std::size_t>(position - 1);
+    visit(TagQuotation(text, start, ReadToken(text, position)));
   } while (position <= static_cast<int>(text.size()));
 }
 
@@ -94,8 +100,6 @@ const std::u16string& PassThroughPrefix() {
   return prefix;
 }
 
-std::string SegmentMarker(int number) { return "##" + std::to_string(number) + "!"; }
-
 std::u16string NormalizeDashes(std::u16string_view text) {
   std::u16string out(text);
   for (char16_t& c : out) {
@@ -105,26 +109,34 @@ std::u16string NormalizeDashes(std::u16string_view text) {
 }
 
 std::u16string TidySpaces(std::u16string_view text) {
-  std::u16string s = WideTrim(text);
+  const std::u16string trimmed = WideTrim(text);
   auto closes = [](char16_t c) {
-    return c == u'.' || c == u',' || c == u';' || c == u'!' || c == u'?' || c == u'"' || c == u')';
+    return c == u'.' || c == u',' || c == u';' || c == u'!' || c == u'?' || c == u'"' ||
+           c == u')' || c == u']' || c == u'}' || c == kClosingTag;
   };
-  std::size_t i = 1;
-  while (i < s.size()) {
-    if (s[i] != u' ') {
-      ++i;
-    } else if (s[i - 1] == u' ') {
-      // Step back too: with a run of spaces before a closing mark, the first of them only sees
-      // the mark once the others are gone.
-      s.erase(i, 1);
-      if (i > 1) --i;
-    } else if (s[i - 1] == u'(' || (i + 1 < s.size() && closes(s[i + 1]))) {
-      s.erase(i, 1);
-    } else {
-      ++i;
+  auto opens = [](char16_t c) { return c == u'(' || c == u'[' || c == u'{'; };
+  std::u16string out;
+  out.reserve(trimmed.size());
+  bool space = false;       // spaces seen since the last character kept
+  bool glued = false;       // the last character kept clings to what follows
+  bool openingTag = false;  // the next mark is an opening quotation mark
+  for (const char16_t c : trimmed) {
+    if (c == u' ') {
+      space = true;
+      continue;
     }
+    if (space && !out.empty() && !glued && !closes(c)) out.push_back(u' ');
+    space = false;
+    if (c == kOpeningTag) {
+      openingTag = true;
+      continue;
+    }
+    if (c == kClosingTag) continue;
+    out.push_back(c);
+    glued = opens(c) || openingTag;
+    openingTag = false;
   }
-  return s;
+  return out;
 }
 
 std::u16string StripMarkers(std::u16string_view text) {
@@ -145,8 +157,10 @@ std::u16string StripMarkers(std::u16string_view text) {
 
 std::u16string TranslateText(const std::u16string& text) {
   std::lock_guard lock(ServiceLock());
-  std::u16string source = NormalizeDashes(text);
-  if (source.compare(0, PassThroughPrefix().size(), PassThroughPrefix()) == 0) return source;
+  if (text.compare(0, PassThroughPrefix().size(), PassThroughPrefix()) == 0) {
+    return NormalizeDashes(text);
+  }
+  std::u16string source = text;
   source.push_back(u' ');
 
   try {
@@ -167,7 +181,9 @@ std::u16string TranslateText(const std::u16string& text) {
     piece = std::u16string(kNotTranslated);
   }
   AppendPiece(output, piece);
-  return TidySpaces(output);
+  output = TidySpaces(output);
+  ShapeOutput(output, TargetLanguage, OpensWithCapital(text));
+  return output;
 }
 
 void FeedSegmentContext(const std::u16string& segment) {
@@ -179,7 +195,9 @@ void FeedSegmentContext(const std::u16string& segment) {
 }
 
 std::u16string TranslateSegment(const std::u16string& text, const std::string& marker) {
-  return TidySpaces(TranslateTokens(NormalizeDashes(WideTrim(text)), marker));
+  // Spaces are tidied once the segments are cut apart: the quotation marks' tags must reach that
+  // point, and the markers between the words would hide what a mark clings to.
+  return WideTrim(TranslateTokens(WideTrim(text), marker));
 }
 
 std::u16string SplitSegment(std::u16string& joined, int j, int last) {
@@ -253,7 +271,9 @@ void TranslateSegments(SegmentBatch& segments) {
   for (int j = 1; j <= kMaxSegments; ++j) {
     std::u16string& segment = segments[static_cast<std::size_t>(j - 1)];
     if (segment.empty()) break;
+    const bool capital = OpensWithCapital(segment);
     segment = SplitSegment(joined, j, kMaxSegments);
+    ShapeOutput(segment, TargetLanguage, capital);
   }
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/segment_marker.h"
+
 namespace lexmira {
 
 constexpr int kMaxSegments = 100;
@@ -23,8 +25,6 @@ std::recursive_mutex& ServiceLock();
 // U+0001 … U+000A: a text that starts with these ten characters is returned unchanged.
 const std::u16string& PassThroughPrefix();
 
-// "##" + number + "!", the marker of segment number (1-based).
-std::string SegmentMarker(int number);
 
 // The error piece that stands in for a token the engine failed on.
 inline constexpr std::u16string_view kNotTranslated = u"!!! Not Translated !!!";

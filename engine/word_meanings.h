@@ -5,6 +5,7 @@
 // words the dictionary lacks.
 
 #include <string>
+#include <string_view>
 
 #include "engine/word_entry.h"
 
@@ -21,6 +22,10 @@ const WordEntryArr& TokenMeanings(const std::u16string& token);
 // Looks for a split into two known words, the longer first part preferred; on success fills
 // entry for the first part and leaves the rest in token.
 void SplitCompound(std::u16string& token, WordEntryArr& entry);
+
+// Whether every character of the token is a letter of the target language's script (Cyrillic
+// into Bulgarian, Latin into English): such a word is already translated.
+bool InTargetScript(std::u16string_view token);
 
 // Appends the token's entries to the window: one, or two for a split compound. Does nothing for
 // an empty token or a full window.

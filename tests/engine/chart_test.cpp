@@ -65,7 +65,7 @@ TEST_F(ChartTest, HoldsTokensUntilAFlush) {
   for (int i = 0; i < 103; ++i) EXPECT_EQ(Feed(i == 0 ? u"new" : u"w"), u"") << i;
   EXPECT_EQ(chart_->Charted(), 0);
   const std::u16string out = Feed(u"");
-  EXPECT_EQ(out.substr(0, 6), u"New w ");  // one piece per path fragment, the first capitalised
+  EXPECT_EQ(out.substr(0, 6), u"new w ");  // one piece per path fragment, in path order
   EXPECT_EQ(std::count(out.begin(), out.end(), u' '), 102);
   EXPECT_TRUE(chart_->Window().empty());
   EXPECT_EQ(Feed(u""), u"");
@@ -77,7 +77,7 @@ TEST_F(ChartTest, The105thTokenStreamsTheFirstPathFragment) {
   for (int i = 2; i < 104; ++i) EXPECT_EQ(Feed(u"w"), u"");
   EXPECT_EQ(chart_->Window().size(), 104u);
   // Tokens 0..103 are charted now; the best path starts with the two-token fragment.
-  EXPECT_EQ(Feed(u"w"), u"New_york");
+  EXPECT_EQ(Feed(u"w"), u"new_york");
   EXPECT_EQ(chart_->Window().size(), 103u);
   EXPECT_EQ(chart_->Charted(), 102);
   EXPECT_EQ(chart_->Window()[0].Word, u"w");
@@ -88,7 +88,7 @@ TEST_F(ChartTest, The105thTokenStreamsTheFirstPathFragment) {
   EXPECT_EQ(chart_->At(cell, 0).LeftSet.words[0], 3u);  // the fragment of the old position 2
   // The window refills to 104 before the next single word streams.
   EXPECT_EQ(Feed(u"w"), u"");
-  EXPECT_EQ(Feed(u"w"), u"w");  // inside the sentence the first piece opened
+  EXPECT_EQ(Feed(u"w"), u"w");
   EXPECT_EQ(chart_->Window().size(), 104u);
 }
 
@@ -97,16 +97,33 @@ TEST_F(ChartTest, PositionsWithoutACompleteFragmentUseTheDefaultPathEntry) {
   Feed(u"xb");  // an incomplete fragment: generated through the default entry
   Feed(u"zz");  // no fragment at all: the raw token
   Feed(u"c");
-  EXPECT_EQ(Feed(u""), u"A xb zz c");
+  EXPECT_EQ(Feed(u""), u"a xb zz c");
   EXPECT_EQ(generated_, (std::vector<std::u16string>{u"a", u"xb", u"c"}));
 }
 
-TEST_F(ChartTest, OnlyAPieceThatOpensASentenceIsCapitalised) {
-  for (const char16_t* token : {u"a", u"b", u".", u"c", u"?", u"\"", u"d", u"e"}) Feed(token);
-  EXPECT_EQ(Feed(u""), u"A b . C ? \" D e");
-  // A flush ends the text: the next one opens a sentence again.
-  Feed(u"f");
-  EXPECT_EQ(Feed(u""), u"F");
+TEST_F(ChartTest, AFullWindowMakesRoomInsteadOfDroppingTheToken) {
+  // Every token splits into two window entries, as a compound does, so the window fills twice
+  // as fast as it streams; each half must still come out.
+  ChartParts parts = TestParts();
+  parts.addTokenEntry = [](const std::u16string& token, const std::u16string& marker, SourcePhrase& window) {
+    window.push_back(WordEntryArr{token + u"1", marker, {}});
+    window.push_back(WordEntryArr{token + u"2", marker, {}});
+  };
+  parts.generate = [](Chart& c, const Fragment& f) {
+    return c.Window()[static_cast<std::size_t>(f.Start)].Word;
+  };
+  Chart chart(parts);
+  std::u16string all;
+  for (int i = 0; i < 120; ++i) {
+    all += chart.TranslateToken(u"t" + Utf8ToWide(std::to_string(i)), "") + u" ";
+    ASSERT_LE(chart.Window().size(), static_cast<std::size_t>(kWindowLimit));
+  }
+  all += chart.TranslateToken(u"", "");
+  for (int i = 0; i < 120; ++i) {
+    const std::u16string t = u"t" + Utf8ToWide(std::to_string(i));
+    EXPECT_NE(all.find(t + u"1 "), std::u16string::npos) << i;
+    EXPECT_NE(all.find(t + u"2"), std::u16string::npos) << i;
+  }
 }
 
 TEST_F(ChartTest, MaxPlansDeactivatesOneStartPerStepFromTheSixthPosition) {

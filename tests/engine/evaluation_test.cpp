@@ -31,16 +31,16 @@ testing::LoadedDataSet* EvaluationTest::data_ = nullptr;
 
 TEST_F(EvaluationTest, TheContextOfTheWholeTextChoosesTheTranslation) {
   // Alone, the heavier river bank wins.
-  EXPECT_EQ(TranslateText(u"bank"), u"Бряг");
+  EXPECT_EQ(TranslateText(u"bank"), u"бряг");
   // Money elsewhere in the text favours the money bank, in either order.
-  EXPECT_EQ(TranslateText(u"money bank"), u"Пари банка");
-  EXPECT_EQ(TranslateText(u"bank money"), u"Банка пари");
-  EXPECT_EQ(TranslateText(u"river bank"), u"Река бряг");
+  EXPECT_EQ(TranslateText(u"money bank"), u"пари банка");
+  EXPECT_EQ(TranslateText(u"bank money"), u"банка пари");
+  EXPECT_EQ(TranslateText(u"river bank"), u"река бряг");
 }
 
 TEST_F(EvaluationTest, TheRelationBetweenVerbAndObjectChangesTheRanking) {
-  EXPECT_EQ(TranslateText(u"open bank"), u"Отвори банка");
-  EXPECT_EQ(TranslateText(u"fish bank"), u"Лови бряг");
+  EXPECT_EQ(TranslateText(u"open bank"), u"отвори банка");
+  EXPECT_EQ(TranslateText(u"fish bank"), u"лови бряг");
 }
 
 TEST_F(EvaluationTest, ATranslationWithoutContextGetsTheNeutralFactor) {
@@ -62,7 +62,7 @@ TEST_F(EvaluationTest, DictionaryCardGivesOneHeadingAndALinePerMeaning) {
 
 TEST_F(EvaluationTest, DictionaryCardForWordsItCannotTranslate) {
   EXPECT_EQ(LookUpWord(u"", 1), u"\"\" is an unknown word or collocation");
-  EXPECT_EQ(LookUpWord(u"«»", 2), u"\"«»\" е непозната дума или словосъчетание");
+  EXPECT_EQ(LookUpWord(u"\u00A0", 2), u"\"\u00A0\" е непозната дума или словосъчетание");
   // An unknown word still has its own fragment, but no translation into the target language.
   EXPECT_EQ(LookUpWord(u"zzq", 1), u"");
   EXPECT_EQ(LanguageName(7, 2), u"италиански");

@@ -231,7 +231,7 @@ TEST_F(HttpServerTest, JsonRouteAnswersInTheShapeOfQ) {
   ASSERT_TRUE(array);
   EXPECT_EQ(array->status, 200);
   EXPECT_EQ(Json::parse(array->body),
-            Json::parse(R"({"translatedText":["HELLO","","BIG WORLD","\u0434\u043e\u043c"]})"));
+            Json::parse(R"({"translatedText":["HELLO","","BIG WORLD","dom"]})"));
   // Towards its own target, as one batch; afterwards the program's own direction is back for
   // everyone else.
   EXPECT_EQ(engine_.flushDirections, (std::vector<std::int32_t>{kEnglish}));

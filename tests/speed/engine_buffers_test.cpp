@@ -80,7 +80,7 @@ TEST_F(ChartShiftTest, RowsAfterAShiftHaveEveryCellWithTheBeamOfItsTime) {
   }
   // The shifted chart works on: a second text shifts again.
   for (int i = 0; i < 3; ++i) chart.TranslateToken(u"w", "");
-  EXPECT_EQ(chart.TranslateToken(u"", ""), u"W w w");  // one sentence: only its first piece a capital
+  EXPECT_EQ(chart.TranslateToken(u"", ""), u"w w w");
   EXPECT_EQ(chart.Cell(kChartRows - 1, 1).Capacity, Chart::Capacity(1));
 }
 

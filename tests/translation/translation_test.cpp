@@ -43,44 +43,44 @@ class TranslationTest : public ::testing::Test {
 testing::LoadedDataSet* TranslationTest::data_ = nullptr;
 
 TEST_F(TranslationTest, EnglishNounPhrasesTakeTheBulgarianArticleAndAgree) {
-  ExpectTranslations({{"the house", "Къщата"},
-                      {"the big house", "Голямата къща"},
-                      {"the big houses", "Големите къщи"},
-                      {"a big house", "Голяма къща"},
+  ExpectTranslations({{"the house", "къщата"},
+                      {"the big house", "голямата къща"},
+                      {"the big houses", "големите къщи"},
+                      {"a big house", "голяма къща"},
                       // masculine: the full article, and the adjective in the masculine
-                      {"the old city", "Старият град"},
-                      {"the big cities", "Големите градове"},
+                      {"the old city", "старият град"},
+                      {"the big cities", "големите градове"},
                       // four components, the article on the first adjective
-                      {"the big old house", "Голямата стара къща"},
-                      {"the old big cities", "Старите големи градове"}},
+                      {"the big old house", "голямата стара къща"},
+                      {"the old big cities", "старите големи градове"}},
                      kBulgarian);
 }
 
 TEST_F(TranslationTest, SubjectAndVerbAgreeInBothDirections) {
-  ExpectTranslations({{"the old house stands", "Старата къща стои"},
-                      {"the big cities stand", "Големите градове стоят"},
-                      {"houses stand", "Къщи стоят"}},
+  ExpectTranslations({{"the old house stands", "старата къща стои"},
+                      {"the big cities stand", "големите градове стоят"},
+                      {"houses stand", "къщи стоят"}},
                      kBulgarian);
-  ExpectTranslations({{"градът стои", "The city stands"},
-                      {"старите къщи стоят", "The old houses stand"},
-                      {"къща стои", "A house stands"}},
+  ExpectTranslations({{"градът стои", "the city stands"},
+                      {"старите къщи стоят", "the old houses stand"},
+                      {"къща стои", "a house stands"}},
                      kEnglish);
 }
 
 TEST_F(TranslationTest, AVerbThatDisagreesWithItsSubjectMakesNoSentence) {
   // The noun phrase and the verb come out as two pieces; the verb alone has no subject to
   // take its person from and keeps its dictionary form.
-  EXPECT_EQ(Translate("the big cities stands", kBulgarian), "Големите градове стоя");
-  EXPECT_EQ(Translate("старите къщи стои", kEnglish), "The old houses stand");
+  EXPECT_EQ(Translate("the big cities stands", kBulgarian), "големите градове стоя");
+  EXPECT_EQ(Translate("старите къщи стои", kEnglish), "the old houses stand");
 }
 
 TEST_F(TranslationTest, BulgarianNounPhrasesTakeTheEnglishArticle) {
-  ExpectTranslations({{"голямата къща", "The big house"},
-                      {"големите градове", "The big cities"},
-                      {"къщата", "The house"},
-                      {"голяма къща", "A big house"},
-                      {"стар град", "An old city"},
-                      {"къщи", "Houses"}},
+  ExpectTranslations({{"голямата къща", "the big house"},
+                      {"големите градове", "the big cities"},
+                      {"къщата", "the house"},
+                      {"голяма къща", "a big house"},
+                      {"стар град", "an old city"},
+                      {"къщи", "houses"}},
                      kEnglish);
 }
 
@@ -187,10 +187,10 @@ TEST_F(TranslationTest, LongTextsComeOutWholeWhileTheWindowShifts) {
     std::int32_t target;
   };
   for (const Direction& d :
-       {Direction{"the big houses stand .", "Големите къщи стоят.", "Големите къщи стоят.", kBulgarian},
-        Direction{"голямата къща стои .", "The big house stands.", "The big house stands.", kEnglish},
+       {Direction{"the big houses stand .", "големите къщи стоят.", "Големите къщи стоят.", kBulgarian},
+        Direction{"голямата къща стои .", "the big house stands.", "The big house stands.", kEnglish},
         // no full stop: the path never breaks, and only the text's first word is a capital
-        Direction{"the old city stands", "Старият град стои", "старият град стои", kBulgarian}}) {
+        Direction{"the old city stands", "старият град стои", "старият град стои", kBulgarian}}) {
     constexpr int kSentences = 150;
     std::string text, expected;
     for (int i = 0; i < kSentences; ++i) {
