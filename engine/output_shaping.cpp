@@ -73,7 +73,10 @@ void FixEnglishArticles(std::u16string& text) {
   for (std::size_t k = 0; k < words.size(); ++k) {
     const std::u16string_view w = words[k];
     if (IsArticle(w) && !kept.empty() && IsArticle(kept.back())) {
-      changed = true;  // "a a little": the grammar's article and the one the phrase brings
+      // "a a little": the grammar's article and the one the phrase brings. One stays, and the
+      // sound of the next word chooses its form again.
+      kept.back() = kept.back()[0] == u'A' ? u"A" : u"a";
+      changed = true;
       continue;
     }
     if (IsArticle(w) && !kept.empty() && IsNumberToken(kept.back()) && k + 1 < words.size()) {

@@ -203,3 +203,64 @@ TEST_F(TranslationTest, LongTextsComeOutWholeWhileTheWindowShifts) {
 
 }  // namespace
 }  // namespace lexmira
+
+namespace lexmira {
+namespace {
+
+std::vector<std::string> TranslateBatch(const std::vector<std::string>& segments, std::int32_t target) {
+  TargetLanguage = target;
+  ResetEngine();
+  SegmentBatch batch;
+  for (std::size_t i = 0; i < segments.size(); ++i) batch[i] = Utf8ToWide(segments[i]);
+  TranslateSegments(batch);
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < segments.size(); ++i) out.push_back(WideToUtf8(batch[i]));
+  return out;
+}
+
+TEST_F(TranslationTest, BatchesKeepEveryWordInItsSegment) {
+  // "the" is a literal of the noun phrase's template: it goes with the noun it stands before,
+  // not with the segment before it.
+  EXPECT_EQ(TranslateBatch({"стар град", "къщата"}, kEnglish),
+            (std::vector<std::string>{"an old city ", "the house "}));
+  EXPECT_EQ(TranslateBatch({"Стар град.", "Къщата стои."}, kEnglish),
+            (std::vector<std::string>{"An old city. ", "The house stands. "}));
+  // A batch of one segment is the text translated alone.
+  for (const auto& [text, target] : std::vector<std::pair<std::string, std::int32_t>>{
+           {"the big old house stands", kBulgarian}, {"Голямата къща стои.", kEnglish},
+           {"The house \"big\" 3.14, London", kBulgarian}}) {
+    EXPECT_EQ(TranslateBatch({text}, target).front(), Translate(text, target) + " ") << text;
+  }
+}
+
+TEST_F(TranslationTest, WhatCannotBeTranslatedComesBackInItsPlace) {
+  const Case toBulgarian[] = {
+      {"the house", "къщата"},
+      // already in the target language, or in neither
+      {"къщата стои", "къщата стои"},
+      {"the house of Müller", "къщата of Müller"},
+      // numbers whole, quotation marks around what they quote, marks kept
+      {"3.14 houses, 1,000 cities at 10:30", "3.14 къщи, 1,000 градове at 10:30"},
+      {"the \"big\" house", "the \"голям\" къща"},
+      {"„the house“ – the city", "„къщата“ – градът"},
+      {"write to ivan@example.com", "write to ivan@example.com"},
+  };
+  for (const Case& c : toBulgarian) EXPECT_EQ(Translate(c.source, kBulgarian), c.translation) << c.source;
+  // Into English a Bulgarian word the dictionary lacks is spelt in Latin letters.
+  EXPECT_EQ(Translate("Гошко стои", kEnglish), "Goshko stand");
+}
+
+TEST_F(TranslationTest, AFullWindowDropsNoToken) {
+  // Each "househouse" splits into two known words, so the window fills faster than it streams.
+  std::string text;
+  for (int i = 0; i < 100; ++i) text += "househouse ";
+  const std::string out = Translate(text, kBulgarian);
+  std::size_t count = 0;
+  for (std::size_t at = out.find("къщ"); at != std::string::npos; at = out.find("къщ", at + 1)) ++count;
+  EXPECT_EQ(count, 200u);
+  // A capitalised word the dictionary lacks is a name: it is not cut into two words.
+  EXPECT_EQ(Translate("Househouse stands", kBulgarian), "Househouse стоя");
+}
+
+}  // namespace
+}  // namespace lexmira
