@@ -4,6 +4,7 @@
 
 #include "engine/base/error.h"
 #include "engine/engine_state.h"
+#include "engine/tokenizer.h"
 
 namespace lexmira {
 
@@ -89,6 +90,7 @@ void Chart::ResetEngine() {
   ResetChart();
   window_.clear();
   charted_ = 0;
+  opensSentence_ = true;
 }
 
 // Whether `added` sorts after (1), before (-1) or level with (0) `existing`.
@@ -344,6 +346,18 @@ void Chart::ChartStep(int a) {
   }
 }
 
+namespace {
+
+// Whether the token after this one opens a sentence: yes after a sentence's last mark, as before
+// after a closing quotation mark or bracket, no after anything else.
+bool OpensSentenceAfter(std::u16string_view token, bool before) {
+  if (token == u"." || token == u"!" || token == u"?" || token == u"\u2026") return true;
+  if (token == u"\"" || token == u")" || token == u"]" || token == u"'") return before;
+  return false;
+}
+
+}  // namespace
+
 std::u16string Chart::PathPiece(int start, int span, int cellIndex) {
   FragmentEntries& cell = Cell(start, span);
   if (cellIndex >= 0 && cellIndex < cell.Count && parts_.generate) {
@@ -395,6 +409,7 @@ std::u16string Chart::TranslateToken(const std::u16string& token, const std::str
     }
     for (auto p = path.rbegin(); p != path.rend(); ++p) append(PathPiece(p->start, p->span, p->cellIndex));
     ShiftWindow(n);
+    opensSentence_ = true;  // a flush ends the text
     return output;
   }
 
@@ -411,6 +426,8 @@ std::u16string Chart::TranslateToken(const std::u16string& token, const std::str
   } else {
     window_.push_back(WordEntryArr{token, std::u16string(marker.begin(), marker.end()), {}});
   }
+  if (static_cast<int>(window_.size()) > n) window_[static_cast<std::size_t>(n)].OpensSentence = opensSentence_;
+  opensSentence_ = OpensSentenceAfter(AnalysisForm(token), opensSentence_);
   // The newest token waits for the next call; of a split compound, the first half is charted.
   if (static_cast<int>(window_.size()) > n + 1) n = n + 1;
   if (n < kStreamThreshold) return output;

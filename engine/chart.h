@@ -140,6 +140,7 @@ class Chart {
   // Emptied cells a shift took off the end of a row, handed to the rows that grow, so that a
   // shift moves cells about instead of destroying and making them.
   std::vector<FragmentEntries> spareCells_;
+  bool opensSentence_ = true;  // the next token opens a sentence
 };
 
 }  // namespace lexmira

@@ -120,6 +120,10 @@ void KeepSourceCapitals(const SourcePhrase& window, std::size_t first, std::size
     if (IsWordOfCapitals(word) && text.find(u' ') == std::u16string::npos &&
         text.size() <= kAcronymLength && OpensWithCapitalLetter(text)) {
       text = UpperCase(text);
+    } else if (TargetLanguage == kEnglish && !window[first].OpensSentence &&
+               OpensWithCapitalLetter(word) && IsLetter(text[0])) {
+      // Inside a sentence a Bulgarian capital marks a name, which English writes with one too.
+      text[0] = UpperCaseChar(text[0]);
     }
     return;
   }

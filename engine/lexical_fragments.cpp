@@ -164,7 +164,9 @@ struct Enumeration {
         return;
       }
     }
-    const bool skipped = AnalysisForm(window[static_cast<std::size_t>(p)].Word) == u"-";
+    // A hyphen between two words may join them ("e-mail"); one at either end of the span, or a
+    // dash, is a mark of its own and never vanishes into the word beside it.
+    const bool skipped = p > s && p < a && window[static_cast<std::size_t>(p)].Word == u"-";
     const std::size_t allLength = all.size();
     const std::size_t skippingLength = skipping.size();
     for (const WordEntry& reading : window[static_cast<std::size_t>(p)].Meanings) {

@@ -45,6 +45,72 @@ void CapitalizeSentences(std::u16string& text) {
 
 bool IsArticle(std::u16string_view w) { return w == u"a" || w == u"an" || w == u"A" || w == u"An"; }
 
+bool IsCyrillicLower(char16_t c) { return c >= u'\u0430' && c <= u'\u045F'; }
+
+std::u16string_view EnglishOrdinalSuffix(std::u16string_view digits) {
+  const char16_t last = digits.back();
+  const bool teen = digits.size() >= 2 && digits[digits.size() - 2] == u'1';
+  if (!teen && last == u'1') return u"st";
+  if (!teen && last == u'2') return u"nd";
+  if (!teen && last == u'3') return u"rd";
+  return u"th";
+}
+
+std::u16string_view BulgarianOrdinalSuffix(std::u16string_view digits) {
+  const char16_t last = digits.back();
+  const bool teen = digits.size() >= 2 && digits[digits.size() - 2] == u'1';
+  if (!teen && last == u'1') return u"-ви";
+  if (!teen && last == u'2') return u"-ри";
+  if (!teen && (last == u'7' || last == u'8')) return u"-ми";
+  return u"-ти";
+}
+
+// Ordinals and decades in the target language's way of writing them: "15-ти" is "15th" and
+// "70-те" "70s" in English, "21st" is "21-ви" and "1980s" "1980-те" in Bulgarian. The digits stay
+// as the user wrote them.
+void WriteOrdinals(std::u16string& text, std::int32_t targetLanguage) {
+  std::u16string out;
+  out.reserve(text.size() + 8);
+  std::size_t i = 0;
+  bool changed = false;
+  while (i < text.size()) {
+    if (!IsDigit(text[i]) || (i > 0 && (IsLetter(text[i - 1]) || IsDigit(text[i - 1])))) {
+      out += text[i++];
+      continue;
+    }
+    std::size_t j = i;
+    while (j < text.size() && IsDigit(text[j])) ++j;
+    const std::u16string_view digits = std::u16string_view(text).substr(i, j - i);
+    std::size_t k = j;
+    std::u16string_view replacement;
+    if (targetLanguage == kEnglish && k + 1 < text.size() && text[k] == u'-' && IsCyrillicLower(text[k + 1])) {
+      ++k;
+      while (k < text.size() && IsCyrillicLower(text[k])) ++k;
+      const std::u16string_view suffix = std::u16string_view(text).substr(j + 1, k - j - 1);
+      if (k - j <= 4 && (k >= text.size() || !IsLetter(text[k]))) {
+        replacement = suffix == u"те" ? u"s" : EnglishOrdinalSuffix(digits);
+      }
+    } else if (targetLanguage == kBulgarian && k < text.size() && IsLetter(text[k])) {
+      while (k < text.size() && IsLetter(text[k])) ++k;
+      const std::u16string_view suffix = std::u16string_view(text).substr(j, k - j);
+      if (suffix == u"st" || suffix == u"nd" || suffix == u"rd" || suffix == u"th") {
+        replacement = BulgarianOrdinalSuffix(digits);
+      } else if (suffix == u"s" && digits.back() == u'0') {
+        replacement = u"-те";
+      }
+    }
+    out.append(digits);
+    if (!replacement.empty()) {
+      out.append(replacement);
+      changed = true;
+      i = k;
+    } else {
+      i = j;
+    }
+  }
+  if (changed) text = std::move(out);
+}
+
 }  // namespace
 
 bool OpensWithCapital(std::u16string_view source) {
@@ -62,10 +128,11 @@ void FixEnglishArticles(std::u16string& text) {
   const std::u16string_view view(text);
   std::size_t i = 0;
   bool changed = false;
-  while (i < view.size()) {
+  for (;;) {
     std::size_t j = view.find(u' ', i);
     if (j == std::u16string_view::npos) j = view.size();
-    words.push_back(view.substr(i, j - i));
+    words.push_back(view.substr(i, j - i));  // the last may be empty: the text ends in a space
+    if (j == view.size()) break;
     i = j + 1;
   }
   std::vector<std::u16string_view> kept;
@@ -98,6 +165,7 @@ void FixEnglishArticles(std::u16string& text) {
 }
 
 void ShapeOutput(std::u16string& text, std::int32_t targetLanguage, bool capitalFirst) {
+  WriteOrdinals(text, targetLanguage);
   if (targetLanguage == kEnglish) {
     // English readers cannot read Cyrillic: a Bulgarian word the engine kept is spelt in Latin.
     if (HasCyrillic(text)) text = TransliterateBulgarian(text);

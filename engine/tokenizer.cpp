@@ -208,14 +208,17 @@ std::size_t NumberEnd(std::u16string_view text, std::size_t start) {
   }
   if (i < text.size() && (text[i] == u'%' || text[i] == u'\u2030' || IsCurrencySign(text[i]))) {
     ++i;
-  } else if (i + 2 <= text.size()) {
-    // Ordinals: "1st", "22nd", "3rd", "4th"; "1-ви", "2-ри", "8-ми".
+  } else if (i < text.size()) {
+    // Ordinals: "1st", "22nd", "3rd", "4th"; "1-ви", "2-ри", "8-ми"; decades.
     const std::u16string_view rest = text.substr(i);
     auto endsWord = [&](std::size_t at) { return at >= text.size() || !IsLetter(text[at]); };
     if ((rest.starts_with(u"st") || rest.starts_with(u"nd") || rest.starts_with(u"rd") ||
          rest.starts_with(u"th")) &&
         endsWord(i + 2)) {
       i += 2;
+    } else if (rest[0] == u's' && text[i - 1] == u'0' && (i - first == 2 || i - first == 4) &&
+               endsWord(i + 1)) {
+      ++i;  // a decade: "the 1980s", "the 70s"
     } else if (rest[0] == u'-') {
       std::size_t k = i + 1;
       while (k < text.size() && k - i <= 3 && IsCyrillicLower(text[k])) ++k;

@@ -28,6 +28,9 @@ struct WordEntryArr {
   // window (KeyReadings); 0 when it has none. Whoever changes Word or Meanings afterwards sets
   // it back to 0.
   std::uint64_t ReadingsKey = 0;
+  // The token opens a sentence (the text's first, or the first after a full stop, a question or
+  // an exclamation mark): its capital says nothing of a name.
+  bool OpensSentence = false;
 };
 
 using SourcePhrase = std::vector<WordEntryArr>;

@@ -32,9 +32,14 @@ TEST(ShapeOutput, CapitalsArticlesAndLetters) {
       {u"an a little apple", kEnglish, true, u"A little apple"},
       {u"I have 1 a idea and a apple", kEnglish, true, u"I have 1 idea and an apple"},
       {u"a a", kEnglish, false, u"a"},
+      {u"the 70s a years. ", kEnglish, false, u"the 70s years. "},  // a segment's last space stays
       // a Bulgarian word kept in English output is spelt in Latin letters
       {u"I saw Гошко in София.", kEnglish, true, u"I saw Goshko in Sofia."},
       {u"Видях Гошко.", kBulgarian, true, u"Видях Гошко."},
+      // ordinals and decades the target's way; the digits as written
+      {u"in the 15-ти and 22-ри, the 70-те", kEnglish, true, u"In the 15th and 22nd, the 70s"},
+      {u"11-ти 13-ти", kEnglish, false, u"11th 13th"},
+      {u"през 21st и 1980s, 2nd", kBulgarian, false, u"през 21-ви и 1980-те, 2-ри"},
   };
   for (const ShapeCase& c : cases) {
     std::u16string text = c.text;
