@@ -40,17 +40,29 @@ bool OpensWithVowelSound(std::u16string_view word) {
 }  // namespace
 
 void FixIndefiniteArticles(std::u16string& text) {
-  for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+  // Built anew rather than inserted into, so that a long text costs its length once.
+  std::u16string out;
+  bool changed = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = text[i];
-    if ((c != u'a' && c != u'A') || text[i + 1] != u' ') continue;
-    if (i > 0 && IsLatinLetter(text[i - 1])) continue;
-    std::size_t end = i + 2;
-    while (end < text.size() && IsLatinLetter(text[end])) ++end;
-    if (OpensWithVowelSound(std::u16string_view(text).substr(i + 2, end - i - 2))) {
-      text.insert(i + 1, 1, u'n');
-      ++i;
+    bool vowel = false;
+    if ((c == u'a' || c == u'A') && i + 2 < text.size() && text[i + 1] == u' ' &&
+        !(i > 0 && IsLatinLetter(text[i - 1])) && !(i + 1 < text.size() && IsLatinLetter(text[i + 1]))) {
+      std::size_t end = i + 2;
+      while (end < text.size() && IsLatinLetter(text[end])) ++end;
+      vowel = OpensWithVowelSound(std::u16string_view(text).substr(i + 2, end - i - 2));
+    }
+    if (vowel && !changed) {
+      out.reserve(text.size() + 16);
+      out.assign(text, 0, i);
+      changed = true;
+    }
+    if (changed) {
+      out.push_back(c);
+      if (vowel) out.push_back(u'n');
     }
   }
+  if (changed) text = std::move(out);
 }
 
 }  // namespace lexmira
