@@ -18,17 +18,17 @@ struct PhonemeRule {
 // The American English phone set and the phonemes of espeak-ng's English voice. "_" is a short
 // silence; "1" and "2" mark the stress of the vowel before them.
 constexpr std::array<PhonemeRule, 43> kPhonemes{{
-    {"aa", "A:", true}, {"ae", "a", true},   {"ah", "V", true},   {"ao", "O:", true},
-    {"aw", "aU", true}, {"ax", "@", true},   {"ay", "aI", true},  {"b", "b", false},
-    {"ch", "tS", false}, {"d", "d", false},  {"dh", "D", false},  {"eh", "E", true},
-    {"er", "3:", true}, {"ey", "eI", true},  {"f", "f", false},   {"g", "g", false},
-    {"h", "h", false},  {"ih", "I", true},   {"iy", "i:", true},  {"jh", "dZ", false},
-    {"k", "k", false},  {"l", "l", false},   {"m", "m", false},   {"n", "n", false},
-    {"ng", "N", false}, {"ow", "oU", true},  {"oy", "OI", true},  {"p", "p", false},
-    {"r", "r", false},  {"s", "s", false},   {"sh", "S", false},  {"t", "t", false},
-    {"th", "T", false}, {"uh", "U", true},   {"uw", "u:", true},  {"v", "v", false},
-    {"w", "w", false},  {"y", "j", false},   {"z", "z", false},   {"zh", "Z", false},
-    {"_", "_", false},  {"1", "'", false},   {"2", ",", false},
+    {"aa", "A:", true},  {"ae", "a", true},  {"ah", "V", true},  {"ao", "O:", true},
+    {"aw", "aU", true},  {"ax", "@", true},  {"ay", "aI", true}, {"b", "b", false},
+    {"ch", "tS", false}, {"d", "d", false},  {"dh", "D", false}, {"eh", "E", true},
+    {"er", "3:", true},  {"ey", "eI", true}, {"f", "f", false},  {"g", "g", false},
+    {"h", "h", false},   {"ih", "I", true},  {"iy", "i:", true}, {"jh", "dZ", false},
+    {"k", "k", false},   {"l", "l", false},  {"m", "m", false},  {"n", "n", false},
+    {"ng", "N", false},  {"ow", "oU", true}, {"oy", "OI", true}, {"p", "p", false},
+    {"r", "r", false},   {"s", "s", false},  {"sh", "S", false}, {"t", "t", false},
+    {"th", "T", false},  {"uh", "U", true},  {"uw", "u:", true}, {"v", "v", false},
+    {"w", "w", false},   {"y", "j", false},  {"z", "z", false},  {"zh", "Z", false},
+    {"_", "_", false},   {"1", "'", false},  {"2", ",", false},
 }};
 
 constexpr std::string_view kElementStart = R"(<PRON SYM = ")";

@@ -27,8 +27,8 @@ struct SpeechVoices {
 // What espeak-ng is given for one text.
 struct SpeechPlan {
   std::string voice;
-  std::string input;  // UTF-8 SSML
-  bool phonemeInput = false;  // [[…]] groups in input are phonemes of the voice
+  std::string input;            // UTF-8 SSML
+  bool phonemeInput = false;    // [[…]] groups in input are phonemes of the voice
   bool markupFallback = false;  // Bulgarian read through the speech mark-up
 };
 

@@ -1,11 +1,12 @@
 // Real synthesis through espeak-ng into WAV files: the Bulgarian voice, the English voice, the
 // mark-up fallback, stopping, and the audio device that is not there.
 
+#include "integration/speech/speech_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 
-#include "integration/speech/speech_engine.h"
 #include "tests/speech/wav_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -75,8 +76,8 @@ TEST_F(SpeechEngineTest, AnEnglishSentenceIsSpokenByTheEnglishVoice) {
 }
 
 TEST_F(SpeechEngineTest, WithoutABulgarianVoiceTheMarkupIsSpokenAsPhonemes) {
-  ExpectSpeech(Read(u"Утре сутринта ще отидем на пазара за плодове.",
-                    SpeechVoices{"no-such-voice", "en"}));
+  ExpectSpeech(
+      Read(u"Утре сутринта ще отидем на пазара за плодове.", SpeechVoices{"no-such-voice", "en"}));
 }
 
 TEST_F(SpeechEngineTest, TheUsersMarkupIsReadAsTextNotObeyed) {

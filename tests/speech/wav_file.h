@@ -40,8 +40,8 @@ inline WavFile ReadWav(const std::string& path) {
   WavFile wav;
   if (bytes.size() < 44 || std::string(bytes.begin(), bytes.begin() + 4) != "RIFF" ||
       std::string(bytes.begin() + 8, bytes.begin() + 16) != "WAVEfmt " ||
-      std::string(bytes.begin() + 36, bytes.begin() + 40) != "data" ||
-      u32(4) != bytes.size() - 8 || u32(40) != bytes.size() - 44 || u16(20) != 1) {
+      std::string(bytes.begin() + 36, bytes.begin() + 40) != "data" || u32(4) != bytes.size() - 8 ||
+      u32(40) != bytes.size() - 44 || u16(20) != 1) {
     return wav;
   }
   wav.valid = true;
