@@ -20,6 +20,8 @@ struct MarkupCase {
   std::string markup;
 };
 
+void PrintTo(const MarkupCase& c, std::ostream* out) { *out << c.what; }
+
 class SpeechMarkupTest : public ::testing::TestWithParam<MarkupCase> {};
 
 TEST_P(SpeechMarkupTest, RewritesTheText) {
@@ -63,6 +65,8 @@ struct EspeakCase {
   std::u16string text;
   std::string input;
 };
+
+void PrintTo(const EspeakCase& c, std::ostream* out) { *out << c.what; }
 
 class EspeakInputTest : public ::testing::TestWithParam<EspeakCase> {};
 
