@@ -276,8 +276,8 @@ void TMainForm::CreateMenus() {
     connect(action, &QAction::triggered, this, &TMainForm::PasteClick);
   for (QAction* action : {cut, n3})
     connect(action, &QAction::triggered, this, &TMainForm::CutClick);
-  for (QAction* action : {read, popupRead})
-    connect(action, &QAction::triggered, this, &TMainForm::ReadClick);
+  connect(read, &QAction::triggered, this, &TMainForm::Read1Click);
+  connect(popupRead, &QAction::triggered, this, &TMainForm::ReadClick);
   connect(contents, &QAction::triggered, this, &TMainForm::ContentsClick);
   connect(news, &QAction::triggered, this, &TMainForm::NewsClick);
   connect(about, &QAction::triggered, this, [this] { program_.AboutForm()->exec(); });
@@ -341,12 +341,7 @@ void TMainForm::FormCreate() {
   InterfaceLanguage = settings.storedInterfaceLanguage;
   RefreshCaptions();
 
-  speechAvailable_ = false;
-  try {
-    if (options.countVoices) speechAvailable_ = options.countVoices() > 0;
-  } catch (...) {
-    // Without a usable speech engine the program simply cannot read aloud.
-  }
+  ProbeSpeech();
 }
 
 void TMainForm::DatabaseLoadFailed(const QString& message) {
@@ -576,16 +571,6 @@ void TMainForm::PasteClick() {
 
 void TMainForm::CutClick() {
   if (QTextEdit* box = FocusedBox()) box->cut();
-}
-
-void TMainForm::ReadClick() {
-  if (!speechAvailable_) {
-    ShowError(English()
-                  ? u"Microsoft SAPI 5 should be installed for the text to be read"
-                  : u"За да бъде прочетен текста, трябва да имате инсталиран Microsoft SAPI 5");
-    return;
-  }
-  if (program_.Options().readAloud) program_.Options().readAloud(*this);
 }
 
 void TMainForm::OptionsClick() {

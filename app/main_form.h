@@ -29,6 +29,7 @@ class HandleEvent;
 class HttpServer;
 class InitTrThread;
 class Program;
+class SpeechReader;
 class TStartForm;
 class TranThread;
 struct FilterRecord;
@@ -65,7 +66,10 @@ class TMainForm : public QMainWindow {
   void CopyClick();
   void PasteClick();
   void CutClick();
+  // Reads the focused text box aloud, after a question when the text is long; a reading still
+  // going on is stopped. The Edit menu's Read1Click does the same.
   void ReadClick();
+  void Read1Click();
   void RestoreFromTray();
 
   bool SpeechAvailable() const { return speechAvailable_; }
@@ -90,6 +94,8 @@ class TMainForm : public QMainWindow {
   void CreateComponents();
   void CreateMenus();
   void FormCreate();
+  // SpeechAvailable from the speech engine's voices; makes the reader.
+  void ProbeSpeech();
   void DatabaseLoadFailed(const QString& message);
   void EndWait();
   void WaitForPreviousWorker();
@@ -128,6 +134,7 @@ class TMainForm : public QMainWindow {
   bool running_ = false;
   std::u16string resultText_;
   bool speechAvailable_ = false;
+  SpeechReader* speechReader_ = nullptr;  // a child of the window
   // The direction the window shows, for the HTTP server's threads, which must not ask a widget.
   std::atomic<std::int32_t> direction_;
   // Last: stopped first, before anything its requests could reach.

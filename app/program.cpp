@@ -41,7 +41,11 @@ void ShowError(const std::u16string& message) { ShowMessageBox(message, kErrorMe
 }  // namespace
 
 StartupOptions::StartupOptions()
-    : loadDatabase(LoadTranslator), lookUpWord(LookUpWord), httpPort(kDefaultHttpPort) {}
+    : loadDatabase(LoadTranslator),
+      lookUpWord(LookUpWord),
+      countVoices(CountVoices),
+      speechOutput([] { return std::make_unique<AudioDeviceOutput>(); }),
+      httpPort(kDefaultHttpPort) {}
 
 Program::Program(StartupOptions options)
     : options_(Completed(std::move(options))),

@@ -20,6 +20,7 @@
 #include "app/settings.h"
 #include "app/workers.h"
 #include "filters/filter_host.h"
+#include "integration/speech/speech_engine.h"
 
 class QWidget;
 
@@ -43,9 +44,11 @@ struct StartupOptions {
   InitTrThread::Loader loadDatabase;
   // The dictionary look-up of the Dictionary window; empty: Enter looks nothing up.
   DictionaryLookup lookUpWord;
-  // The speech engine: how many voices it has, and reading a box aloud. None on this desktop yet.
+  // Reading aloud: how many voices the speech engine has, where the speech goes (the default
+  // audio output unless told otherwise) and the voices it is read with.
   std::function<std::int32_t()> countVoices;
-  std::function<void(TMainForm&)> readAloud;
+  std::function<std::unique_ptr<SoundOutput>()> speechOutput;
+  SpeechVoices speechVoices;
   // The word-processor poll, every 300 ms.
   std::function<void()> wordPoll;
   // The local HTTP translation server's port on 127.0.0.1; 0: any free one; kNoHttpServer: none.

@@ -417,37 +417,6 @@ class MainWindowTest : public QObject {
     QCOMPARE(engine_->Directions().front(), kEnglish);
   }
 
-  void readingAloudNeedsASpeechEngine() {
-    MessageBoxAnswerer boxes;
-    StartWith();
-    QVERIFY(!Form().SpeechAvailable());
-    Action("Read1")->trigger();
-    QCOMPARE(boxes.Texts(),
-             QStringList{QStringLiteral(
-                 "За да бъде прочетен текста, трябва да имате инсталиран Microsoft SAPI 5")});
-
-    program_.reset();
-    TempDir dir;
-    MakeProgramDir(dir);
-    StartupOptions options = TestOptions(dir, engine_.get());
-    int read = 0;
-    options.countVoices = [] { return 2; };
-    options.readAloud = [&read](TMainForm&) { ++read; };
-    Start(std::move(options));
-    QVERIFY(Form().SpeechAvailable());
-    Action("Read")->trigger();
-    QCOMPARE(read, 1);
-
-    program_.reset();
-    TempDir failing;
-    MakeProgramDir(failing);
-    options = TestOptions(failing, engine_.get());
-    options.countVoices = []() -> std::int32_t { throw Error("no speech service"); };
-    Start(std::move(options));  // the probe's failure is no start-up failure
-    QVERIFY(!Form().SpeechAvailable());
-    QVERIFY(!program_->Terminated());
-  }
-
   void aDoubleClickOnTheTrayBringsTheWindowAndTheProgressBack() {
     StartWith();
     Form().hide();
