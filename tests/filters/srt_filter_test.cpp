@@ -151,5 +151,24 @@ TEST(SrtFilter, ATranslationKeepsTheLineCountOfItsUnit) {
             kHead1 + u"Едно дълго изречение, което\r\nиначе би излязло на един ред.\r\n\r\n");
 }
 
+TEST(SrtFilter, EachDialogueLineAndBlockStartsInTheSourcesCase) {
+  PluginDriver srt("libsrtfilter.so");
+  ASSERT_TRUE(srt.Complete());
+  const std::vector<std::pair<std::u16string, std::u16string>> translations = {
+      {u"Where is the station?", u"къде е гарата?"},
+      {u"and the port?", u"И пристанището?"},
+      {u"Over there.", u"ето там."}};
+  const auto pass = srt.Run(
+      kHead1 + u"- Where is the station?\r\n- and the port?\r\n\r\n" + kHead2 + u"Over there.\r\n",
+      [&](const std::u16string& unit) {
+        for (const auto& [source, translation] : translations) {
+          if (source == unit) return translation;
+        }
+        return unit;
+      });
+  EXPECT_EQ(pass.document, kHead1 + u"- Къде е гарата?\r\n- и пристанището?\r\n\r\n" + kHead2 +
+                               u"Ето там.\r\n\r\n");
+}
+
 }  // namespace
 }  // namespace lexmira::testing
