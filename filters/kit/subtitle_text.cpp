@@ -1,6 +1,7 @@
 #include "filters/kit/subtitle_text.h"
 
 #include <algorithm>
+#include <compare>
 #include <limits>
 #include <utility>
 
@@ -12,6 +13,8 @@ namespace {
 constexpr std::size_t kLongestTag = 256;
 constexpr char16_t kDialogueDash = u'-';
 constexpr char16_t kItalicSlash = u'/';
+// The characters a subtitle line should hold at most, by the usual rule for the screen.
+constexpr std::size_t kScreenWidth = 42;
 
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u00A0'; }
 bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
@@ -268,19 +271,37 @@ std::vector<std::u16string> BreakIntoLines(std::u16string_view text, std::size_t
   std::vector<std::size_t> start(n + 1, 0);
   for (std::size_t i = 0; i < n; ++i) start[i + 1] = start[i] + words[i].size();
   const auto length = [&](std::size_t i, std::size_t j) { return start[j] - start[i] + (j - i - 1); };
+  // A break after a sentence's end reads best, as long as the lines still fit the screen.
+  const auto endsSentence = [&](std::size_t j) {
+    const char16_t last = words[j - 1].back();
+    return last == u'.' || last == u'!' || last == u'?' || last == u'\u2026';
+  };
 
-  // best[l][j]: the first j words over l lines, judged by (longest line, sum of squares).
-  using Cost = std::pair<std::size_t, std::size_t>;
-  constexpr Cost kNone{std::numeric_limits<std::size_t>::max(), 0};
-  std::vector<std::vector<Cost>> best(k + 1, std::vector<Cost>(n + 1, kNone));
+  // best[l][j]: the first j words over l lines, judged in this order: how far the longest line
+  // runs past the screen's width, how many breaks fall inside a sentence, the longest line, and
+  // the sum of the squared lengths (the evenness of the rest).
+  struct Cost {
+    std::size_t overflow = 0;
+    std::size_t innerBreaks = 0;
+    std::size_t longest = 0;
+    std::size_t squares = 0;
+    auto operator<=>(const Cost&) const = default;
+  };
+  constexpr std::size_t kUnreached = std::numeric_limits<std::size_t>::max();
+  std::vector<std::vector<Cost>> best(k + 1, std::vector<Cost>(n + 1, Cost{kUnreached}));
   std::vector<std::vector<std::size_t>> cut(k + 1, std::vector<std::size_t>(n + 1, 0));
-  best[0][0] = {0, 0};
+  best[0][0] = Cost{};
   for (std::size_t l = 1; l <= k; ++l) {
     for (std::size_t j = l; j <= n - (k - l); ++j) {
       for (std::size_t i = l - 1; i < j; ++i) {
-        if (best[l - 1][i] == kNone) continue;
+        const Cost& before = best[l - 1][i];
+        if (before.overflow == kUnreached) continue;
         const std::size_t len = length(i, j);
-        const Cost cost{std::max(best[l - 1][i].first, len), best[l - 1][i].second + len * len};
+        Cost cost = before;
+        cost.longest = std::max(before.longest, len);
+        cost.overflow = cost.longest > kScreenWidth ? cost.longest - kScreenWidth : 0;
+        cost.innerBreaks += i > 0 && !endsSentence(i) ? 1 : 0;
+        cost.squares += len * len;
         if (cost < best[l][j]) {
           best[l][j] = cost;
           cut[l][j] = i;

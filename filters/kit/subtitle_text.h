@@ -51,8 +51,9 @@ SpokenUnit SplitUnit(const std::vector<std::u16string>& lines, TagSyntax syntax)
 std::u16string RebuildUnit(const SpokenUnit& unit, std::u16string_view translation,
                            std::u16string_view separator);
 
-// The words of text over count lines of balanced length: the longest line as short as the words
-// allow, then lines as even as they can be. Fewer lines only when there are fewer words.
+// The words of text over count lines: none longer than 42 characters where the words allow it,
+// breaks after a sentence's end where there is a choice, then the longest line as short as it
+// can be and the lines as even as they can be. Fewer lines only when there are fewer words.
 std::vector<std::u16string> BreakIntoLines(std::u16string_view text, std::size_t count);
 
 // translation with its first letter in the case of source's first letter, when both texts begin
