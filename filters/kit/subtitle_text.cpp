@@ -15,6 +15,8 @@ constexpr char16_t kDialogueDash = u'-';
 constexpr char16_t kItalicSlash = u'/';
 // The characters a subtitle line should hold at most, by the usual rule for the screen.
 constexpr std::size_t kScreenWidth = 42;
+// Lines × words² beyond which the best layout is not searched for but filled in greedily.
+constexpr std::size_t kLargestSearch = 4'000'000;
 
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u00A0'; }
 bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
@@ -210,6 +212,42 @@ std::vector<std::u16string> Words(std::u16string_view text) {
   return words;
 }
 
+// words[i] … words[j − 1] joined by spaces.
+std::u16string Join(const std::vector<std::u16string>& words, std::size_t i, std::size_t j) {
+  std::u16string line;
+  for (std::size_t w = i; w < j; ++w) {
+    if (w > i) line.push_back(u' ');
+    line += words[w];
+  }
+  return line;
+}
+
+// For a "subtitle" of hundreds of lines, which only a document that is no subtitle file gives:
+// each line filled up to an even share of what is left, at least one word each.
+std::vector<std::u16string> BreakGreedily(const std::vector<std::u16string>& words,
+                                          std::size_t count) {
+  std::size_t left = 0;
+  for (const std::u16string& word : words) left += word.size() + 1;
+  std::vector<std::u16string> out;
+  std::size_t next = 0;
+  for (std::size_t line = 0; line < count; ++line) {
+    const std::size_t linesLeft = count - line;
+    const std::size_t share = left / linesLeft;
+    std::size_t end = next + 1;
+    std::size_t length = words[next].size();
+    if (linesLeft == 1) end = words.size();
+    while (linesLeft > 1 && end + linesLeft <= words.size() &&
+           length + 1 + words[end].size() <= share) {
+      length += 1 + words[end].size();
+      ++end;
+    }
+    out.push_back(Join(words, next, end));
+    for (std::size_t w = next; w < end; ++w) left -= words[w].size() + 1;
+    next = end;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::u16string SpokenUnit::Text() const {
@@ -271,6 +309,7 @@ std::vector<std::u16string> BreakIntoLines(std::u16string_view text, std::size_t
   std::vector<std::size_t> start(n + 1, 0);
   for (std::size_t i = 0; i < n; ++i) start[i + 1] = start[i] + words[i].size();
   const auto length = [&](std::size_t i, std::size_t j) { return start[j] - start[i] + (j - i - 1); };
+  if (k * n * n > kLargestSearch) return BreakGreedily(words, k);
   // A break after a sentence's end reads best, as long as the lines still fit the screen.
   const auto endsSentence = [&](std::size_t j) {
     const char16_t last = words[j - 1].back();
@@ -312,10 +351,7 @@ std::vector<std::u16string> BreakIntoLines(std::u16string_view text, std::size_t
   std::vector<std::u16string> out(k);
   for (std::size_t l = k, j = n; l > 0; --l) {
     const std::size_t i = cut[l][j];
-    for (std::size_t w = i; w < j; ++w) {
-      if (w > i) out[l - 1].push_back(u' ');
-      out[l - 1] += words[w];
-    }
+    out[l - 1] = Join(words, i, j);
     j = i;
   }
   return out;

@@ -61,6 +61,20 @@ TEST(BreakIntoLines, ALineIsLongerThan42OnlyWhenTheWordsLeaveNoOtherWay) {
   EXPECT_EQ(lines, (std::vector<std::u16string>{longWord, u"y"}));
 }
 
+TEST(BreakIntoLines, AHugeUnitIsLaidOutWithoutSearchingEveryLayout) {
+  // A plain document through the SubRip filter is one "subtitle" of many lines.
+  std::u16string text;
+  for (int i = 0; i < 1800; ++i) text += (i % 3 == 0 ? u"word " : u"another ");
+  const std::vector<std::u16string> lines = BreakIntoLines(text, 600);
+  ASSERT_EQ(lines.size(), 600u);
+  std::u16string joined;
+  for (const std::u16string& line : lines) {
+    EXPECT_FALSE(line.empty());
+    joined += line + u" ";
+  }
+  EXPECT_EQ(joined, text);
+}
+
 TEST(FollowCase, TheFirstLetterTakesTheSourcesCase) {
   struct Case {
     std::u16string source;
