@@ -191,7 +191,7 @@ std::string GeneratedSubRip() {
   const std::vector<std::string> times = {"every morning.", "in the evening.", "today.",
                                           "again.", "with a friend."};
   const auto timeCode = [](int ms) {
-    char text[16];
+    char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d,%03d", ms / 3600000, ms / 60000 % 60,
                   ms / 1000 % 60, ms % 1000);
     return std::string(text);
