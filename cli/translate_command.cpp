@@ -122,7 +122,9 @@ int RunTranslate(int argc, char** argv) {
         const std::string value = argv[++i];
         if (arg == "--encoding") {
           TextEncoding encoding{};
-          if (!ParseTextEncoding(value, encoding)) throw Error("--encoding takes utf-8, cp1251 or utf-16");
+          if (!ParseTextEncoding(value, encoding)) {
+            throw Error("--encoding takes utf-8, cp1251 or utf-16");
+          }
           outputEncoding = encoding;
         } else if (arg == "--filter") {
           filter = value;

@@ -56,14 +56,15 @@ TagRole RoleOf(std::u16string_view tag, TagSyntax syntax) {
     std::size_t at = 1;
     const bool closing = tag[at] == u'/';
     if (closing) ++at;
-    for (; at < tag.size() && IsAsciiLetter(tag[at]); ++at) role.name.push_back(AsciiLower(tag[at]));
+    for (; at < tag.size() && IsAsciiLetter(tag[at]); ++at)
+      role.name.push_back(AsciiLower(tag[at]));
     role.closing = closing;
     role.opening = !closing;
     return role;
   }
   // "{\i1}" opens italics and "{\i0}" ends them; so for bold, underline and strike-through.
-  if (tag.size() == 5 && tag[1] == u'\\' && std::u16string_view(u"ibus").find(tag[2]) !=
-                                                  std::u16string_view::npos) {
+  if (tag.size() == 5 && tag[1] == u'\\' &&
+      std::u16string_view(u"ibus").find(tag[2]) != std::u16string_view::npos) {
     role.name = u"\\";
     role.name.push_back(tag[2]);
     role.opening = tag[3] == u'1';
@@ -308,7 +309,9 @@ std::vector<std::u16string> BreakIntoLines(std::u16string_view text, std::size_t
   // Length of words[i] … words[j − 1] on one line.
   std::vector<std::size_t> start(n + 1, 0);
   for (std::size_t i = 0; i < n; ++i) start[i + 1] = start[i] + words[i].size();
-  const auto length = [&](std::size_t i, std::size_t j) { return start[j] - start[i] + (j - i - 1); };
+  const auto length = [&](std::size_t i, std::size_t j) {
+    return start[j] - start[i] + (j - i - 1);
+  };
   if (k * n * n > kLargestSearch) return BreakGreedily(words, k);
   // A break after a sentence's end reads best, as long as the lines still fit the screen.
   const auto endsSentence = [&](std::size_t j) {

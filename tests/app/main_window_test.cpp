@@ -267,9 +267,12 @@ class MainWindowTest : public QObject {
     QVERIFY(pipe != nullptr);
     std::string cues;
     char buffer[512];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) cues.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+      cues.append(buffer, n);
+    }
     QCOMPARE(pclose(pipe), 0);
-    QCOMPARE(cues, std::string("1\t00:00:01,000\t00:00:03,000\t2\n2\t00:00:04,000\t00:00:06,500\t2\n"));
+    QCOMPARE(cues,
+             std::string("1\t00:00:01,000\t00:00:03,000\t2\n2\t00:00:04,000\t00:00:06,500\t2\n"));
     QVERIFY(boxes.SeenBoxes().empty());
   }
 

@@ -59,9 +59,7 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-bool IsBlank(const std::string& line) {
-  return line.find_first_not_of(" \t") == std::string::npos;
-}
+bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
 // The file as text with LF line ends, whatever it was stored in.
 std::string AsText(const std::string& bytes) {
@@ -183,13 +181,13 @@ std::string Restyled(const std::string& bytes, LineEnd lineEnd,
 // 200 subtitles of every kind: one and two lines, dialogue, tags of each syntax around and
 // inside lines, and subtitles of nothing but a tag.
 std::string GeneratedSubRip() {
-  const std::vector<std::string> subjects = {"The old man", "My sister", "The teacher",
+  const std::vector<std::string> subjects = {"The old man", "My sister",    "The teacher",
                                              "A small dog", "The children", "Our neighbour"};
-  const std::vector<std::string> actions = {"opens the door", "reads a book",
+  const std::vector<std::string> actions = {"opens the door",    "reads a book",
                                             "walks to the city", "sleeps under the table",
-                                            "buys a red car", "looks at the river"};
-  const std::vector<std::string> times = {"every morning.", "in the evening.", "today.",
-                                          "again.", "with a friend."};
+                                            "buys a red car",    "looks at the river"};
+  const std::vector<std::string> times = {"every morning.", "in the evening.", "today.", "again.",
+                                          "with a friend."};
   const auto timeCode = [](int ms) {
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d:%02d,%03d", ms / 3600000, ms / 60000 % 60,
@@ -240,8 +238,8 @@ std::vector<FileCase> Cases() {
        Restyled(GeneratedSubRip(), LineEnd::kCrLf, TextEncoding::kUtf8WithBom), "bg"},
       {"tags.sub", Format::kMicroDvd, sub, "bg"},
       {"tags-crlf.sub", Format::kMicroDvd, Restyled(sub, LineEnd::kCrLf), "bg"},
-      {"tags-cr-cp1251.sub", Format::kMicroDvd,
-       Restyled(sub, LineEnd::kCr, TextEncoding::kCp1251), "bg"},
+      {"tags-cr-cp1251.sub", Format::kMicroDvd, Restyled(sub, LineEnd::kCr, TextEncoding::kCp1251),
+       "bg"},
   };
 }
 
@@ -255,9 +253,10 @@ TEST(SubtitleFiles, ComeBackAsTheSameSubtitlesWithTheirMarkupAndLayout) {
     const std::string out = in + ".out";
     WriteBytes(in, c.bytes);
     std::string messages;
-    ASSERT_EQ(RunCommand(cli + " translate --to " + c.target + " '" + in + "' -o '" + out + "' 2>&1",
-                  &messages),
-              0)
+    ASSERT_EQ(
+        RunCommand(cli + " translate --to " + c.target + " '" + in + "' -o '" + out + "' 2>&1",
+                   &messages),
+        0)
         << messages;
     const std::string bytes = ReadBytes(out);
 
@@ -300,8 +299,8 @@ TEST(SubtitleFiles, ComeBackAsTheSameSubtitlesWithTheirMarkupAndLayout) {
     if (c.format == Format::kSubRip) {
       std::string summary;
       EXPECT_EQ(RunCommand("/usr/bin/python3 '" + checker + "' '" + out + "' " +
-                        PythonEncoding(result.encoding),
-                    &summary),
+                               PythonEncoding(result.encoding),
+                           &summary),
                 0);
       EXPECT_EQ(summary, ExpectedSrtSummary(before));
     }

@@ -99,8 +99,8 @@ TEST(FollowCase, TheFirstLetterTakesTheSourcesCase) {
 }
 
 TEST(SplitUnit, KeepsTheMarkupOfEachLineApart) {
-  const SpokenUnit unit = SplitUnit({u"<i>- Hello <b>there</b>,", u"my friend.</i>"},
-                                    TagSyntax::kSubRip);
+  const SpokenUnit unit =
+      SplitUnit({u"<i>- Hello <b>there</b>,", u"my friend.</i>"}, TagSyntax::kSubRip);
   ASSERT_EQ(unit.lines.size(), 2u);
   EXPECT_EQ(unit.lines[0].prefix, u"<i>- <b>");
   EXPECT_EQ(unit.lines[0].text, u"Hello there,");
