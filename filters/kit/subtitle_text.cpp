@@ -50,7 +50,6 @@ struct TagRole {
 
 TagRole RoleOf(std::u16string_view tag, TagSyntax syntax) {
   TagRole role;
-  if (syntax != TagSyntax::kSubRip) return role;
   if (tag.front() == u'<') {
     if (tag.size() >= 3 && tag[tag.size() - 2] == u'/') return role;  // "<br/>"
     std::size_t at = 1;
@@ -63,7 +62,7 @@ TagRole RoleOf(std::u16string_view tag, TagSyntax syntax) {
     return role;
   }
   // "{\i1}" opens italics and "{\i0}" ends them; so for bold, underline and strike-through.
-  if (tag.size() == 5 && tag[1] == u'\\' &&
+  if (syntax == TagSyntax::kSubRip && tag.size() == 5 && tag[1] == u'\\' &&
       std::u16string_view(u"ibus").find(tag[2]) != std::u16string_view::npos) {
     role.name = u"\\";
     role.name.push_back(tag[2]);
@@ -270,8 +269,11 @@ std::size_t TagLength(std::u16string_view text, std::size_t at, TagSyntax syntax
     return runsToEnd ? text.size() - at : 0;
   };
   const char16_t c = text[at];
-  if (syntax == TagSyntax::kMicroDvd) return c == u'{' ? closeOf(u'{', u'}', true) : 0;
-  if (c == u'{' && at + 1 < text.size() && text[at + 1] == u'\\') return closeOf(u'{', u'}', true);
+  if (syntax == TagSyntax::kMicroDvd && c == u'{') return closeOf(u'{', u'}', true);
+  if (syntax == TagSyntax::kSubRip && c == u'{' && at + 1 < text.size() && text[at + 1] == u'\\') {
+    return closeOf(u'{', u'}', true);
+  }
+  // Players take SubRip's "<i>" tags in MicroDVD files as well.
   if (c != u'<') return 0;
   // "<i>", "</font>": a letter right after the "<" or its "/", so "a < b" stays text.
   std::size_t name = at + 1;

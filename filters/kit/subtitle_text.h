@@ -20,7 +20,7 @@ namespace lexmira::filter_kit {
 
 enum class TagSyntax {
   kSubRip,    // "<…>" tags and "{\…}" override groups
-  kMicroDvd,  // "{…}" control groups and a leading "/" for italics
+  kMicroDvd,  // "{…}" control groups, a leading "/" for italics, and "<…>" tags too
 };
 
 // One line of a subtitle as it is shown.

@@ -113,7 +113,7 @@ std::vector<Cue> ParseMicroDvd(const std::string& text) {
 // Every tag of a line, MicroDVD's italic slash included, sorted.
 std::vector<std::string> Tags(const std::string& line, Format format) {
   static const std::regex subRip(R"(</?[A-Za-z][^<>]*>|\{\\[^{}]*\})");
-  static const std::regex microDvd(R"(\{[^{}]*\})");
+  static const std::regex microDvd(R"(\{[^{}]*\}|</?[A-Za-z][^<>]*>)");
   std::vector<std::string> tags;
   const std::regex& pattern = format == Format::kSubRip ? subRip : microDvd;
   for (std::sregex_iterator it(line.begin(), line.end(), pattern), end; it != end; ++it) {
