@@ -166,6 +166,7 @@ struct FileCase {
   Format format;
   std::string bytes;
   const char* target;
+  std::string options = {};  // further options of lexmira-cli translate
 };
 
 std::string Fixture(const std::string& name) {
@@ -266,7 +267,10 @@ TEST(SubtitleFiles, ComeBackAsTheSameSubtitlesWithTheirMarkupAndLayout) {
     // An English translation of a code page 1251 file may need no byte above ASCII at all.
     const bool ascii = std::all_of(bytes.begin(), bytes.end(),
                                    [](char b) { return static_cast<unsigned char>(b) < 0x80; });
-    if (!(ascii && source.encoding == TextEncoding::kCp1251)) {
+    if (c.options == "--encoding utf-8") {
+      EXPECT_EQ(result.encoding, TextEncoding::kUtf8);
+      EXPECT_EQ(source.encoding, TextEncoding::kCp1251);
+    } else if (!(ascii && source.encoding == TextEncoding::kCp1251)) {
       EXPECT_EQ(result.encoding, source.encoding);
     }
     EXPECT_EQ(DetectLineEnd(result.text), DetectLineEnd(source.text));
