@@ -585,9 +585,10 @@ bool TMainForm::SaveFile(const QString& path) {
 }
 
 bool TMainForm::SaveFile(const QString& path, SaveFormat format) {
+  bool asUtf8 = false;
   const std::string bytes =
       format == SaveFormat::kFilterText
-          ? WritePlainText(output_->toPlainText().toStdU16String(), outputFormat_)
+          ? WritePlainText(output_->toPlainText().toStdU16String(), outputFormat_, &asUtf8)
           : WriteRtf(FromTextDocument(*output_->document()));
   // Written beside and renamed into place, so a failed save never leaves a half-written file
   // in place of the old one.
@@ -596,6 +597,13 @@ bool TMainForm::SaveFile(const QString& path, SaveFormat format) {
       file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
           static_cast<qint64>(bytes.size()) &&
       file.commit()) {
+    if (asUtf8) {
+      ShowMessageBox(English() ? u"The translation holds characters that code page 1251 cannot "
+                                 u"hold, so the file was saved as UTF-8."
+                               : u"Преводът съдържа знаци, които кодовата таблица 1251 не "
+                                 u"побира, затова файлът е записан като UTF-8.",
+                     kInformationMessage, kOkButton);
+    }
     return true;
   }
   const std::u16string name = u"\"" + path.toStdU16String() + u"\"";

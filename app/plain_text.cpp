@@ -15,8 +15,12 @@ PlainTextFile ReadPlainText(std::string_view bytes) {
   return file;
 }
 
-std::string WritePlainText(std::u16string_view text, const PlainTextFormat& format) {
-  return EncodeDocument(WithLineEnds(text, format.lineEnd), format.encoding);
+std::string WritePlainText(std::u16string_view text, const PlainTextFormat& format, bool* changed) {
+  TextEncoding written = format.encoding;
+  std::string bytes =
+      EncodeDocumentWhole(WithLineEnds(text, format.lineEnd), format.encoding, &written);
+  if (changed != nullptr) *changed = written != format.encoding;
+  return bytes;
 }
 
 std::u16string FilterFileExtension(std::u16string_view name, std::u16string* bareName) {

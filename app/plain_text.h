@@ -29,8 +29,10 @@ struct PlainTextFile {
 // them and they would cut the text short on its way through the filters.
 PlainTextFile ReadPlainText(std::string_view bytes);
 
-// text (lines ended by LF) as a file in format.
-std::string WritePlainText(std::u16string_view text, const PlainTextFormat& format);
+// text (lines ended by LF) as a file in format; a text that code page 1251 cannot hold whole as
+// UTF-8 with a byte-order mark instead, and *changed (when given) says so.
+std::string WritePlainText(std::u16string_view text, const PlainTextFormat& format,
+                           bool* changed = nullptr);
 
 // The file extension a filter's name announces, "srt" for "DivX Subtitles (.srt)"; empty when
 // the name announces none. name without the announcement goes to *bareName.

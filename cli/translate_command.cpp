@@ -95,13 +95,12 @@ std::string EncodeOutput(const std::u16string& text, TextEncoding inputEncoding,
   if (encoding == TextEncoding::kUtf8 && inputEncoding == TextEncoding::kUtf8WithBom) {
     encoding = inputEncoding;
   }
-  std::size_t lost = 0;
-  std::string bytes = EncodeDocument(text, encoding, &lost);
-  if (lost > 0) {
+  TextEncoding written = encoding;
+  std::string bytes = EncodeDocumentWhole(text, encoding, &written);
+  if (written != encoding) {
     std::fprintf(stderr,
-                 "lexmira-cli translate: %zu character(s) have no place in code page 1251 and "
-                 "were written as \"?\"; --encoding utf-8 keeps them\n",
-                 lost);
+                 "lexmira-cli translate: the translation holds characters that code page 1251 "
+                 "cannot hold, so it is written as UTF-8\n");
   }
   return bytes;
 }

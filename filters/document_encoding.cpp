@@ -78,6 +78,18 @@ std::string EncodeDocument(std::u16string_view text, TextEncoding encoding, std:
   return bytes;
 }
 
+std::string EncodeDocumentWhole(std::u16string_view text, TextEncoding encoding,
+                                TextEncoding* written) {
+  std::size_t lost = 0;
+  std::string bytes = EncodeDocument(text, encoding, &lost);
+  if (lost > 0) {
+    encoding = TextEncoding::kUtf8WithBom;
+    bytes = EncodeDocument(text, encoding);
+  }
+  if (written != nullptr) *written = encoding;
+  return bytes;
+}
+
 LineEnd DetectLineEnd(std::u16string_view text) {
   const std::size_t at = text.find_first_of(u"\r\n");
   if (at == std::u16string_view::npos || text[at] == u'\r') {

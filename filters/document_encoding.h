@@ -34,6 +34,12 @@ DecodedDocument DecodeDocument(std::string_view bytes);
 std::string EncodeDocument(std::u16string_view text, TextEncoding encoding,
                            std::size_t* lost = nullptr);
 
+// text in encoding, unless code page 1251 cannot hold it whole: then as UTF-8 with a byte-order
+// mark, which players and editors recognise, rather than with characters lost. *written (when
+// given) is the encoding used.
+std::string EncodeDocumentWhole(std::u16string_view text, TextEncoding encoding,
+                                TextEncoding* written = nullptr);
+
 // The first line break of text; CR LF for a text without any.
 LineEnd DetectLineEnd(std::u16string_view text);
 

@@ -126,6 +126,13 @@ TEST(PlainTextTest, TheBytesSayWhichEncodingAFileIsAndItIsWrittenBackSo) {
   }
   // NUL characters are dropped: the edit box cannot show them.
   EXPECT_EQ(ReadPlainText(std::string("a\0b", 3)).text, u"ab");
+  // Code page 1251 that cannot hold the text gives way to UTF-8 with its byte-order mark.
+  bool changed = false;
+  EXPECT_EQ(WritePlainText(u"Да €\u2192", {TextEncoding::kCp1251, LineEnd::kLf}, &changed),
+            "\xEF\xBB\xBF\xD0\x94\xD0\xB0 \xE2\x82\xAC\xE2\x86\x92");
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(WritePlainText(u"Да", {TextEncoding::kCp1251, LineEnd::kCrLf}, &changed), "\xC4\xE0");
+  EXPECT_FALSE(changed);
   // Typed text is saved as UTF-8 with LF.
   EXPECT_EQ(WritePlainText(u"Да\nне", PlainTextFormat{}), "\xD0\x94\xD0\xB0\n\xD0\xBD\xD0\xB5");
 }
