@@ -564,6 +564,10 @@ bool TMainForm::LoadFile(const QString& path) {
           const PlainTextFile text = ReadPlainText(data);
           input_->setPlainText(Q(text.text));
           inputFormat_ = text.format;
+          // A subtitle file goes through its own filter, as its name asks.
+          const int filter =
+              program_.Filters().FindFilter(DefaultFilterForFile(path.toStdString()));
+          if (filter >= 0 && filter < filterList_->count()) filterList_->setCurrentIndex(filter);
         }
         return true;
       } catch (...) {

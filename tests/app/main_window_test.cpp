@@ -240,8 +240,11 @@ class MainWindowTest : public QObject {
     std::ofstream(source.toStdString(), std::ios::binary)
         << "1\r\n00:00:01,000 --> 00:00:03,000\r\n<i>hello there,\r\nmy friend</i>\r\n\r\n"
            "2\r\n00:00:04,000 --> 00:00:06,500\r\n- \xC4\xE0 yes\r\n- no\r\n\r\n";
+    QCOMPARE(Child<QComboBox>("FilterList")->currentIndex(), 1);  // plain text, the default
     QVERIFY(Form().LoadFile(source));
-    Child<QComboBox>("FilterList")->setCurrentIndex(0);
+    // The file's name chose its filter.
+    QCOMPARE(Child<QComboBox>("FilterList")->currentText(),
+             QStringLiteral("DivX Subtitles (.srt)"));
     QSignalSpy finished(&Form(), &TMainForm::TranslationFinished);
     QTest::mouseClick(Translate(), Qt::LeftButton);
     QTRY_COMPARE(finished.count(), 1);
