@@ -367,8 +367,10 @@ std::u16string FollowCase(std::u16string_view source, std::u16string translation
     for (std::size_t i = 0; i < text.size(); ++i) {
       const char16_t c = text[i];
       if (IsUpper(c) || IsLower(c)) return i;
-      // Letters of other scripts and digits open the text as they are: nothing to follow.
-      if (IsDigit(c) || c >= u'\u00C0') return std::u16string_view::npos;
+      // Dashes, quotes and ellipses are passed over; a digit or a letter of another script
+      // opens the text as it is, and there is nothing to follow.
+      const bool punctuation = c < u'\u00C0' || (c >= u'\u2000' && c <= u'\u206F');
+      if (IsDigit(c) || !punctuation) return std::u16string_view::npos;
     }
     return std::u16string_view::npos;
   };

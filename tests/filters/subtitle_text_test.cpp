@@ -86,6 +86,7 @@ TEST(FollowCase, TheFirstLetterTakesTheSourcesCase) {
       {u"and then we left.", u"И тогава тръгнахме.", u"и тогава тръгнахме."},
       {u"...so I did.", u"...Така и направих.", u"...така и направих."},
       {u"\"Come here!\"", u"\"ела тук!\"", u"\"Ела тук!\""},
+      {u"\u2014Come here!", u"\u2014ела тук!", u"\u2014Ела тук!"},
       {u"ще дойда", u"I will come", u"i will come"},
       {u"Ще дойда", u"i will come", u"I will come"},
       {u"the FBI came.", u"ФБР дойде.", u"ФБР дойде."},
