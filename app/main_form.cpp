@@ -183,6 +183,10 @@ void TMainForm::CreateComponents() {
 
   connect(btnLoad_, &QToolButton::clicked, this, &TMainForm::LoadClick);
   connect(btnSave_, &QToolButton::clicked, this, &TMainForm::SaveClick);
+  // Text typed into an emptied box has no file behind it.
+  connect(input_, &QTextEdit::textChanged, this, [this] {
+    if (input_->document()->isEmpty()) inputFormat_ = PlainTextFormat{};
+  });
   connect(btnTranslate_, &QToolButton::clicked, this, &TMainForm::StartTranslation);
   connect(langCombo_, &QComboBox::currentIndexChanged, this, [this](int index) {
     TargetLanguage = index + 1;
@@ -403,6 +407,9 @@ void TMainForm::StartTranslation() {
   FilterHost& host = program_.Filters();
   host.SelectFilter(filterList_->currentIndex());
   if (!host.BindSelectedFilter()) return;
+  outputExtension_ = FilterFileExtension(
+      host.Filters()[static_cast<std::size_t>(host.SelectedFilter())].name, &outputFormatName_);
+  outputFormat_ = inputFormat_;
 
   std::u16string source = input_->toPlainText().toStdU16String();
   std::u16string withCrLf;
@@ -492,20 +499,44 @@ void TMainForm::LoadClick() {
 void TMainForm::SaveClick() {
   QFileDialog dialog(this);
   dialog.setObjectName(QStringLiteral("SaveDialog"));
+  // The format of the filter OutPut came through comes first.
+  std::u16string types;
+  if (!outputExtension_.empty()) {
+    QString upper = Q(outputExtension_).toUpper();
+    types = outputFormatName_ + u" [*." + outputExtension_ + u"]|*." + outputExtension_ + u" *." +
+            upper.toStdU16String() + u"|";
+  }
   if (English()) {
     dialog.setWindowTitle(QStringLiteral("Specify a filename to save the text to"));
-    dialog.setNameFilters(DialogFilters(u"RichText files [*.rtf]|*.RTF|All files [*.*]|*.*"));
+    dialog.setNameFilters(
+        DialogFilters(types + u"RichText files [*.rtf]|*.RTF|All files [*.*]|*.*"));
   } else {
     dialog.setWindowTitle(QStringLiteral("Укажете името на файла в който искате да запишете"));
     dialog.setNameFilters(
-        DialogFilters(u"RichText файлове [*.rtf]|*.RTF|Всички файлове [*.*]|*.*"));
+        DialogFilters(types + u"RichText файлове [*.rtf]|*.RTF|Всички файлове [*.*]|*.*"));
   }
+  const QStringList nameFilters = dialog.nameFilters();
+  const QString ownFormat = outputExtension_.empty() ? QString() : nameFilters.constFirst();
+  const QString rtfFormat = nameFilters[outputExtension_.empty() ? 0 : 1];
+  const QString ownSuffix = Q(outputExtension_);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setDefaultSuffix(QStringLiteral("rtf"));
+  dialog.setDefaultSuffix(ownFormat.isEmpty() ? QStringLiteral("rtf") : ownSuffix);
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& selected) {
+    if (selected == ownFormat) dialog.setDefaultSuffix(ownSuffix);
+    if (selected == rtfFormat) dialog.setDefaultSuffix(QStringLiteral("rtf"));
+  });
   dialog.setSizeGripEnabled(true);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  SaveFile(dialog.selectedFiles().constFirst());
+  const QString path = dialog.selectedFiles().constFirst();
+  const QString selected = dialog.selectedNameFilter();
+  if (!ownFormat.isEmpty() && selected == ownFormat) {
+    SaveFile(path, SaveFormat::kFilterText);
+  } else if (selected == rtfFormat) {
+    SaveFile(path, SaveFormat::kRichText);
+  } else {
+    SaveFile(path);
+  }
 }
 
 bool TMainForm::LoadFile(const QString& path) {
@@ -523,8 +554,15 @@ bool TMainForm::LoadFile(const QString& path) {
         if (LooksLikeRtf(data)) {
           const RichDocument document = ReadRtf(data);
           ToTextDocument(document, *input_->document());
+          inputFormat_ = PlainTextFormat{};
         } else {
-          input_->setPlainText(Q(DecodePlainText(data)));
+          const PlainTextFile text = ReadPlainText(data);
+          input_->setPlainText(Q(text.text));
+          inputFormat_ = text.format;
+          // A subtitle file goes through its own filter, as its name asks.
+          const int filter =
+              program_.Filters().FindFilter(DefaultFilterForFile(path.toStdString()));
+          if (filter >= 0 && filter < filterList_->count()) filterList_->setCurrentIndex(filter);
         }
         return true;
       } catch (...) {
@@ -539,13 +577,32 @@ bool TMainForm::LoadFile(const QString& path) {
 }
 
 bool TMainForm::SaveFile(const QString& path) {
-  const std::string rtf = WriteRtf(FromTextDocument(*output_->document()));
+  const bool ownFormat =
+      !outputExtension_.empty() &&
+      QFileInfo(path).suffix().compare(Q(outputExtension_), Qt::CaseInsensitive) == 0;
+  return SaveFile(path, ownFormat ? SaveFormat::kFilterText : SaveFormat::kRichText);
+}
+
+bool TMainForm::SaveFile(const QString& path, SaveFormat format) {
+  bool asUtf8 = false;
+  const std::string bytes =
+      format == SaveFormat::kFilterText
+          ? WritePlainText(output_->toPlainText().toStdU16String(), outputFormat_, &asUtf8)
+          : WriteRtf(FromTextDocument(*output_->document()));
   // Written beside and renamed into place, so a failed save never leaves a half-written file
   // in place of the old one.
   QSaveFile file(path);
   if (file.open(QIODevice::WriteOnly) &&
-      file.write(rtf.data(), static_cast<qint64>(rtf.size())) == static_cast<qint64>(rtf.size()) &&
+      file.write(bytes.data(), static_cast<qint64>(bytes.size())) ==
+          static_cast<qint64>(bytes.size()) &&
       file.commit()) {
+    if (asUtf8) {
+      ShowMessageBox(English() ? u"The translation holds characters that code page 1251 cannot "
+                                 u"hold, so the file was saved as UTF-8."
+                               : u"Преводът съдържа знаци, които кодовата таблица 1251 не "
+                                 u"побира, затова файлът е записан като UTF-8.",
+                     kInformationMessage, kOkButton);
+    }
     return true;
   }
   const std::u16string name = u"\"" + path.toStdU16String() + u"\"";

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/plain_text.h"
+
 class QAction;
 class QComboBox;
 class QLabel;
@@ -60,7 +62,9 @@ class TMainForm : public QMainWindow {
 
   // Into Input as rich text or plain text; false when the file could not be read (shown).
   bool LoadFile(const QString& path);
-  // The whole of OutPut as a rich-text document, whatever the name; false on failure (shown).
+  // The whole of OutPut into a file; false on failure (shown). A name with the extension of the
+  // filter OutPut came through gets that filter's plain text, in the encoding and line ends of
+  // the source it came from; any other name gets a rich-text document.
   bool SaveFile(const QString& path);
 
   void CopyClick();
@@ -102,6 +106,8 @@ class TMainForm : public QMainWindow {
   void RefreshGauge();
   void LoadClick();
   void SaveClick();
+  enum class SaveFormat { kFilterText, kRichText };
+  bool SaveFile(const QString& path, SaveFormat format);
   void OptionsClick();
   void ContentsClick();
   void NewsClick();
@@ -133,6 +139,13 @@ class TMainForm : public QMainWindow {
   QPointer<TranThread> tranThread_;
   bool running_ = false;
   std::u16string resultText_;
+  // How the text in Input came: loaded from a plain text file, or typed.
+  PlainTextFormat inputFormat_;
+  // The filter OutPut came through, by the extension and the name of its own format (empty when
+  // OutPut came through none), and how its source came; Save offers that format first.
+  std::u16string outputExtension_;
+  std::u16string outputFormatName_;
+  PlainTextFormat outputFormat_;
   bool speechAvailable_ = false;
   SpeechReader* speechReader_ = nullptr;  // a child of the window
   // The direction the window shows, for the HTTP server's threads, which must not ask a widget.

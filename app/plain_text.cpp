@@ -2,38 +2,38 @@
 
 #include <algorithm>
 
-#include "engine/base/encoding.h"
-
 namespace lexmira {
 
-namespace {
-
-std::u16string DecodeUtf16(std::string_view bytes, bool bigEndian) {
-  std::u16string out;
-  out.reserve(bytes.size() / 2);
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const auto a = static_cast<unsigned char>(bytes[i]);
-    const auto b = static_cast<unsigned char>(bytes[i + 1]);
-    out.push_back(static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a));
-  }
-  return out;
-}
-
-std::u16string Decode(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) return Utf8ToWide(bytes.substr(3));
-  if (bytes.starts_with("\xFF\xFE")) return DecodeUtf16(bytes.substr(2), false);
-  if (bytes.starts_with("\xFE\xFF")) return DecodeUtf16(bytes.substr(2), true);
-  bool valid = true;
-  std::u16string utf8 = Utf8ToWide(bytes, &valid);
-  return valid ? utf8 : Cp1251ToWide(bytes);
-}
-
-}  // namespace
-
-std::u16string DecodePlainText(std::string_view bytes) {
-  std::u16string text = Decode(bytes);
+PlainTextFile ReadPlainText(std::string_view bytes) {
+  DecodedDocument document = DecodeDocument(bytes);
+  PlainTextFile file;
+  file.format.encoding = document.encoding;
+  file.format.lineEnd = DetectLineEnd(document.text);
+  std::u16string& text = document.text;
   text.erase(std::remove(text.begin(), text.end(), u'\0'), text.end());
-  return text;
+  file.text = WithLineEnds(text, LineEnd::kLf);
+  return file;
+}
+
+std::string WritePlainText(std::u16string_view text, const PlainTextFormat& format, bool* changed) {
+  TextEncoding written = format.encoding;
+  std::string bytes =
+      EncodeDocumentWhole(WithLineEnds(text, format.lineEnd), format.encoding, &written);
+  if (changed != nullptr) *changed = written != format.encoding;
+  return bytes;
+}
+
+std::u16string FilterFileExtension(std::u16string_view name, std::u16string* bareName) {
+  const std::size_t open = name.rfind(u"(.");
+  if (open == std::u16string_view::npos || !name.ends_with(u')')) return {};
+  std::u16string extension(name.substr(open + 2, name.size() - open - 3));
+  if (extension.empty() || extension.find_first_of(u" ()./") != std::u16string::npos) return {};
+  if (bareName != nullptr) {
+    std::u16string_view bare = name.substr(0, open);
+    while (!bare.empty() && bare.back() == u' ') bare.remove_suffix(1);
+    *bareName = std::u16string(bare);
+  }
+  return extension;
 }
 
 }  // namespace lexmira

@@ -1,14 +1,16 @@
 // lexmira-cli translate [--to bg|en] [--data DIR] [--max-plans N] [--complexity N]
-//                       [--filter NAME] [-o FILE] [FILE|-]
-// Translates a text (UTF-8, standard input by default) line by line, keeping every line break,
-// or a document through a file filter: the one named, or for a file the one its extension asks
-// for (".srt", ".sub", otherwise plain text).
+//                       [--filter NAME] [--encoding utf-8|cp1251|utf-16] [-o FILE] [FILE|-]
+// Translates a text (standard input by default) line by line, keeping every line break, or a
+// document through a file filter: the one named, or for a file the one its extension asks for
+// (".srt", ".sub", otherwise plain text). The input may be UTF-8, UTF-16 with its byte-order mark
+// or code page 1251; the output is written in the input's encoding unless --encoding names one.
 
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "cli/commands.h"
@@ -19,6 +21,7 @@
 #include "engine/base/text_utils.h"
 #include "engine/engine_state.h"
 #include "engine/service.h"
+#include "filters/document_encoding.h"
 #include "filters/filter_host.h"
 
 namespace lexmira::cli {
@@ -28,7 +31,8 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr const char* kUsage =
     "usage: lexmira-cli translate [--to bg|en] [--data DIR] [--max-plans N] [--complexity N]\n"
-    "                             [--filter NAME] [-o FILE] [FILE|-]";
+    "                             [--filter NAME] [--encoding utf-8|cp1251|utf-16] [-o FILE]\n"
+    "                             [FILE|-]";
 
 std::string ReadInput(const std::string& path) {
   if (path.empty() || path == "-") {
@@ -83,20 +87,45 @@ std::u16string TranslateWithFilter(const std::string& filterName, const std::u16
   return result;
 }
 
+// The translation in the input's own encoding, or in the one asked for. UTF-8 asked of a UTF-8
+// input keeps its byte-order mark, if it had one.
+std::string EncodeOutput(const std::u16string& text, TextEncoding inputEncoding,
+                         std::optional<TextEncoding> asked) {
+  TextEncoding encoding = asked.value_or(inputEncoding);
+  if (encoding == TextEncoding::kUtf8 && inputEncoding == TextEncoding::kUtf8WithBom) {
+    encoding = inputEncoding;
+  }
+  TextEncoding written = encoding;
+  std::string bytes = EncodeDocumentWhole(text, encoding, &written);
+  if (written != encoding) {
+    std::fprintf(stderr,
+                 "lexmira-cli translate: the translation holds characters that code page 1251 "
+                 "cannot hold, so it is written as UTF-8\n");
+  }
+  return bytes;
+}
+
 }  // namespace
 
 int RunTranslate(int argc, char** argv) {
   TranslatorOptions options;
   std::int32_t target = kBulgarian;
   std::string filter, input, output;
+  std::optional<TextEncoding> outputEncoding;
   try {
     for (int i = 1; i < argc; ++i) {
       const std::string arg = argv[i];
       if (TakeTranslatorOption(argc, argv, i, options)) continue;
-      if (arg == "--to" || arg == "--filter" || arg == "-o") {
+      if (arg == "--to" || arg == "--filter" || arg == "--encoding" || arg == "-o") {
         if (i + 1 >= argc) throw Error(arg + " needs a value");
         const std::string value = argv[++i];
-        if (arg == "--filter") {
+        if (arg == "--encoding") {
+          TextEncoding encoding{};
+          if (!ParseTextEncoding(value, encoding)) {
+            throw Error("--encoding takes utf-8, cp1251 or utf-16");
+          }
+          outputEncoding = encoding;
+        } else if (arg == "--filter") {
           filter = value;
         } else if (arg == "-o") {
           output = value;
@@ -122,16 +151,15 @@ int RunTranslate(int argc, char** argv) {
 
   try {
     const std::string bytes = ReadInput(input);
-    bool valid = true;
-    const std::u16string text = Utf8ToWide(bytes, &valid);
-    if (!valid) throw Error((input.empty() || input == "-" ? std::string("the input") : input) + " is not valid UTF-8");
+    const DecodedDocument document = DecodeDocument(bytes);
+    const std::u16string& text = document.text;
     if (filter.empty() && !input.empty() && input != "-") filter = DefaultFilterForFile(input);
 
     LoadTranslator(options);
     TargetLanguage = target;
     ResetEngine();
     const std::u16string result = filter.empty() ? TranslateLines(text) : TranslateWithFilter(filter, text);
-    WriteOutput(output, WideToUtf8(result));
+    WriteOutput(output, EncodeOutput(result, document.encoding, outputEncoding));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lexmira-cli translate: %s\n", e.what());
     return 1;

@@ -23,10 +23,12 @@ char16_t* Fresh(std::u16string_view text) {
   return WideDup(copy.c_str());
 }
 
+// The first line's break, CR LF for a document without any.
 std::u16string DetectLineBreak(const std::u16string& document) {
-  const std::size_t lf = document.find(kLF);
-  if (lf != std::u16string::npos && (lf == 0 || document[lf - 1] != kCR)) return u"\n";
-  return u"\r\n";
+  const std::size_t at = document.find_first_of(u"\r\n");
+  if (at == std::u16string::npos) return u"\r\n";
+  if (document[at] == kLF) return u"\n";
+  return at + 1 < document.size() && document[at + 1] == kLF ? u"\r\n" : u"\r";
 }
 
 }  // namespace
@@ -35,6 +37,28 @@ std::u16string PassState::Span(int first, int last) const {
   if (last < first) return {};
   return Document.substr(static_cast<std::size_t>(first - 1),
                          static_cast<std::size_t>(last - first + 1));
+}
+
+LineSpan LineAt(const PassState& pass, int position) {
+  LineSpan line;
+  line.first = position;
+  int at = position;
+  while (at <= pass.DocLength && pass.At(at) != kCR && pass.At(at) != kLF) ++at;
+  line.last = at - 1;
+  if (at <= pass.DocLength) {
+    line.next = at + 1;
+    if (pass.At(at) == kCR && at < pass.DocLength && pass.At(at + 1) == kLF) ++line.next;
+  } else {
+    line.next = at;
+  }
+  return line;
+}
+
+bool IsBlankLine(const PassState& pass, const LineSpan& line) {
+  for (int i = line.first; i <= line.last; ++i) {
+    if (pass.At(i) != u' ' && pass.At(i) != u'\t') return false;
+  }
+  return true;
 }
 
 bool BeginUnitSearch(PassState& pass) {
@@ -90,6 +114,7 @@ WFPBool WFPGetNextTextUnit(char16_t** unit) {
   *unit = nullptr;
   unitInHand = false;
   try {
+    Pass.Spoken.reset();
     const std::optional<std::u16string> found = FindNextUnit(Pass);
     if (found) {
       *unit = Fresh(*found);
@@ -105,7 +130,9 @@ WFPBool WFPSetCurrentUnit(char16_t** unit) {
   using namespace lexmira::filter_kit;
   if (!unitInHand) return kWFPFalse;
   try {
-    std::u16string replacement = unit != nullptr && *unit != nullptr ? *unit : u"";
+    const std::u16string translation = unit != nullptr && *unit != nullptr ? *unit : u"";
+    std::u16string replacement =
+        Pass.Spoken ? RebuildUnit(*Pass.Spoken, translation, Pass.Separator) : translation;
     replacement += Pass.Ending;
     const auto start = static_cast<std::size_t>(Pass.UnitStart - 1);
     Pass.Document.replace(start, static_cast<std::size_t>(Pass.ScanPos - Pass.UnitStart),

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "filters/kit/subtitle_text.h"
+
 namespace lexmira::filter_kit {
 
 inline constexpr char16_t kCR = u'\r';
@@ -27,6 +29,10 @@ struct PassState {
   std::u16string LineBreak = u"\r\n";
   // Written after the translation of the current unit, as its finder decided.
   std::u16string Ending;
+  // A subtitle's unit: the markup of its lines, to lay the translation out in; the lines are
+  // joined by Separator. Without it the translation goes back as it comes.
+  std::optional<SpokenUnit> Spoken;
+  std::u16string Separator;
 
   char16_t At(int position) const { return Document[static_cast<std::size_t>(position - 1)]; }
   // Document from first to last, both included; empty when last < first.
@@ -42,6 +48,19 @@ struct FilterDescription {
   std::u16string_view version;
   std::string_view descriptionCp1251;  // single-byte, widened before it is handed out
 };
+
+// One line of the document: its characters first … last (last = first − 1 for an empty line) and
+// where the next line begins. A line ends at LF, CR LF or a CR alone; the last may end at the end
+// of the document.
+struct LineSpan {
+  int first = 1;
+  int last = 0;
+  int next = 1;
+};
+LineSpan LineAt(const PassState& pass, int position);
+
+// A line of nothing but spaces and tabs is as empty as an empty one.
+bool IsBlankLine(const PassState& pass, const LineSpan& line);
 
 // The subtitle filters' common start of a search: the unit's region and the scan begin at
 // NextPos. False when fewer than two characters remain unread: they yield no unit and stay in

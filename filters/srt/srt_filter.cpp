@@ -1,52 +1,108 @@
 // srtfilter: SubRip subtitles (".srt"). A block is a sequence number line, a time-code line,
-// the spoken text and an empty line. Only the spoken text becomes a unit, so numbers and time
-// codes never reach the translator; a line starting with "-" (a new speaker) starts a unit of
-// its own. Files come with CR LF or with bare LF line breaks, and both are cut alike.
+// the spoken text and an empty line. Only the spoken words become a unit, so numbers, time codes
+// and tags never reach the translator; a line starting with "-" (a new speaker) starts a unit of
+// its own. Lines end in CR LF, in LF or in CR alone, and all are cut alike; a line of spaces and
+// tabs ends a block like an empty one.
 
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "engine/base/text_utils.h"
 #include "filters/kit/filter_kit.h"
+#include "filters/kit/subtitle_text.h"
 
 namespace lexmira::filter_kit {
 
 namespace {
 
-// The current unit ended at an empty line or at the end of the document; its write-back then
-// closes the block with an empty line again.
-bool BlankLineEnd = false;
-
-constexpr char16_t kDialogueDash = u'-';
-// A block's header is its number line and its time-code line.
-constexpr int kHeaderLines = 2;
-
-bool IsLineBreak(char16_t c) { return c == kCR || c == kLF; }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-// Where the spoken text of the stretch first … last begins: the header lines come off, each
-// only when it starts with a digit and ends with an LF inside the stretch. Line breaks at the
-// head of a stretch (an extra empty line before a block) are passed over first when a header
-// follows them, and stay in the document.
-int TextStart(const PassState& pass, int first, int last) {
-  int afterBreaks = first;
-  while (afterBreaks <= last && IsLineBreak(pass.At(afterBreaks))) ++afterBreaks;
-  if (afterBreaks <= last && IsDigit(pass.At(afterBreaks))) first = afterBreaks;
-  for (int line = 0; line < kHeaderLines; ++line) {
-    if (first > last || !IsDigit(pass.At(first))) break;
-    int lf = first;
-    while (lf <= last && pass.At(lf) != kLF) ++lf;
-    if (lf > last) break;
-    first = lf + 1;
-  }
-  return first;
+std::u16string_view Content(const PassState& pass, const LineSpan& line) {
+  return std::u16string_view(pass.Document)
+      .substr(static_cast<std::size_t>(line.first - 1),
+              static_cast<std::size_t>(line.last - line.first + 1));
 }
 
-bool HasText(const PassState& pass, int first, int last) {
-  for (int i = first; i <= last; ++i) {
-    if (pass.At(i) > u' ') return true;
+bool IsNumberLine(std::u16string_view line) {
+  bool digit = false;
+  for (char16_t c : line) {
+    if (c >= u'0' && c <= u'9') {
+      digit = true;
+    } else if (c != u' ' && c != u'\t') {
+      return false;
+    }
   }
-  return false;
+  return digit;
+}
+
+bool IsTimeCodeLine(std::u16string_view line) {
+  return !line.empty() && line.front() >= u'0' && line.front() <= u'9' &&
+         line.find(u"-->") != std::u16string_view::npos;
+}
+
+// The next block's header met where a text line was expected: the empty line before it is
+// missing, and the block ends here all the same.
+bool StartsBlock(const PassState& pass, const LineSpan& line) {
+  const std::u16string_view text = Content(pass, line);
+  if (IsTimeCodeLine(text)) return true;
+  if (!IsNumberLine(text) || line.next > pass.DocLength) return false;
+  return IsTimeCodeLine(Content(pass, LineAt(pass, line.next)));
+}
+
+// One unit from NextPos, or nothing when no spoken text is left. A block without words (only a
+// header, only tags) is passed over and stays as it stands.
+std::optional<std::u16string> FindUnitAt(PassState& pass, bool& passedOver) {
+  passedOver = false;
+  if (!BeginUnitSearch(pass)) return std::nullopt;
+  int at = pass.NextPos;
+  // Empty lines between blocks stay where they are.
+  while (at <= pass.DocLength) {
+    const LineSpan line = LineAt(pass, at);
+    if (!IsBlankLine(pass, line)) break;
+    at = line.next;
+  }
+  if (at > pass.DocLength) {
+    pass.NextPos = at;
+    return std::nullopt;
+  }
+  // The header: the number line, then the time-code line. After a new speaker's unit the scan
+  // starts at the speaker's dash, which is neither.
+  LineSpan line = LineAt(pass, at);
+  if (IsNumberLine(Content(pass, line))) {
+    at = line.next;
+    if (at <= pass.DocLength) line = LineAt(pass, at);
+  }
+  if (at <= pass.DocLength && IsTimeCodeLine(Content(pass, line))) at = line.next;
+
+  const int textStart = at;
+  std::vector<std::u16string> lines;
+  bool blockEnds = true;
+  while (at <= pass.DocLength) {
+    line = LineAt(pass, at);
+    if (IsBlankLine(pass, line)) {
+      at = line.next;  // the empty line is rewritten after the translation
+      break;
+    }
+    if (!lines.empty() &&
+        (StartsBlock(pass, line) || StartsDialogue(Content(pass, line), TagSyntax::kSubRip))) {
+      blockEnds = !StartsDialogue(Content(pass, line), TagSyntax::kSubRip);
+      break;
+    }
+    lines.emplace_back(Content(pass, line));
+    at = line.next;
+  }
+
+  pass.UnitStart = textStart;
+  pass.ScanPos = at;
+  pass.NextPos = at;
+  SpokenUnit unit = SplitUnit(lines, TagSyntax::kSubRip);
+  std::u16string text = unit.Text();
+  if (text.empty()) {
+    passedOver = true;
+    return std::nullopt;
+  }
+  pass.Spoken = std::move(unit);
+  pass.Separator = pass.LineBreak;
+  pass.Ending = blockEnds ? pass.LineBreak + pass.LineBreak : pass.LineBreak;
+  return text;
 }
 
 }  // namespace
@@ -61,36 +117,11 @@ const FilterDescription& Description() {
 }
 
 std::optional<std::u16string> FindNextUnit(PassState& pass) {
-  if (!BeginUnitSearch(pass)) return std::nullopt;
-  // The run of line-break characters just scanned, counted by its LFs: the second LF of a run
-  // is an empty line, whether the lines end in CR LF or in LF alone.
-  int breakRunLFs = 0;
-  for (;; ++pass.ScanPos) {
-    const char16_t c = pass.At(pass.ScanPos);
-    if (!IsLineBreak(c)) {
-      breakRunLFs = 0;
-    } else if (c == kLF) {
-      ++breakRunLFs;
-    }
-    const bool atEnd = pass.ScanPos == pass.DocLength;
-    BlankLineEnd = (c == kLF && breakRunLFs == 2) || atEnd;
-    // A new speaker's line ends the unit, but only once the unit has text of its own: right
-    // after the time-code line it would cut off nothing but the header and hand the time code
-    // over as a unit.
-    const bool newSpeaker =
-        c == kLF && breakRunLFs == 1 && !atEnd && pass.At(pass.ScanPos + 1) == kDialogueDash &&
-        HasText(pass, TextStart(pass, pass.UnitStart, pass.ScanPos), pass.ScanPos);
-    if (BlankLineEnd || newSpeaker) break;
+  for (;;) {
+    bool passedOver = false;
+    std::optional<std::u16string> unit = FindUnitAt(pass, passedOver);
+    if (unit || !passedOver) return unit;
   }
-
-  // The text runs to the character before the cut, or through the last one at the end.
-  const int last = pass.ScanPos == pass.DocLength ? pass.ScanPos : pass.ScanPos - 1;
-  pass.UnitStart = TextStart(pass, pass.UnitStart, last);
-  const std::u16string unit = WideTrim(pass.Span(pass.UnitStart, last));
-  ++pass.ScanPos;
-  pass.NextPos = pass.ScanPos;
-  pass.Ending = BlankLineEnd ? pass.LineBreak + pass.LineBreak : pass.LineBreak;
-  return unit;
 }
 
 }  // namespace lexmira::filter_kit

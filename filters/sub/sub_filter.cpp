@@ -1,14 +1,16 @@
 // subfilter: MicroDVD subtitles (".sub"). Each line is "{start frame}{end frame}text", where
-// "|" breaks the text into screen lines and further brace groups carry styles. The brace groups
-// are skipped, so frame numbers never reach the translator; the text after them is the unit,
-// up to the end of its line or up to a brace group met after some text.
+// "|" breaks the text into screen lines, further brace groups carry styles and a "/" at the head
+// of a screen line sets it in italics. The frames stay out of every unit and the styles are kept
+// out of the words and put back around the translation; a screen line starting with "-" (a new
+// speaker) starts a unit of its own.
 
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "engine/base/text_utils.h"
 #include "filters/kit/filter_kit.h"
+#include "filters/kit/subtitle_text.h"
 
 namespace lexmira::filter_kit {
 
@@ -17,6 +19,10 @@ namespace {
 constexpr char16_t kOpenBrace = u'{';
 constexpr char16_t kCloseBrace = u'}';
 constexpr char16_t kScreenLineBreak = u'|';
+// A subtitle holds its frame pair; a third number group would already be a style.
+constexpr int kFrameGroups = 2;
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Many files open with "{1}{1}23.976", the frame rate for players: a number where the text
 // would be, which is no speech and must come back exactly as it was.
@@ -24,7 +30,7 @@ bool IsNumber(const std::u16string& text) {
   bool digit = false;
   bool separator = false;
   for (char16_t c : text) {
-    if (c >= u'0' && c <= u'9') {
+    if (IsDigit(c)) {
       digit = true;
     } else if ((c == u'.' || c == u',') && !separator) {
       separator = true;
@@ -35,43 +41,68 @@ bool IsNumber(const std::u16string& text) {
   return digit;
 }
 
-// One unit from NextPos; number lines included.
-std::optional<std::u16string> FindUnitAt(PassState& pass) {
+// Past the frame groups ("{100}{250}") at position, which starts a line.
+int SkipFrames(const PassState& pass, int position, int last) {
+  for (int group = 0; group < kFrameGroups && position <= last; ++group) {
+    if (pass.At(position) != kOpenBrace) break;
+    int close = position + 1;
+    while (close <= last && IsDigit(pass.At(close))) ++close;
+    if (close > last || pass.At(close) != kCloseBrace) break;
+    position = close + 1;
+  }
+  return position;
+}
+
+// One unit from NextPos, or nothing at the end; a line or part without words is passed over and
+// stays as it stands.
+std::optional<std::u16string> FindUnitAt(PassState& pass, bool& passedOver) {
+  passedOver = false;
   if (!BeginUnitSearch(pass)) return std::nullopt;
-  std::u16string collected;
-  bool inBraces = false;
-  bool lineEnded = false;
+  int at = pass.NextPos;
+  const LineSpan line = LineAt(pass, at);
+  // After a new speaker's unit the scan resumes behind a "|", in the middle of a line.
+  const bool lineStart = at == 1 || pass.At(at - 1) != kScreenLineBreak;
+  if (lineStart) at = SkipFrames(pass, at, line.last);
+
+  // The screen lines of this unit, up to a new speaker's line.
+  const std::u16string_view content =
+      std::u16string_view(pass.Document)
+          .substr(static_cast<std::size_t>(at - 1), static_cast<std::size_t>(line.last - at + 1));
+  std::vector<std::u16string> lines;
+  std::size_t from = 0;
+  bool lineEnds = true;
+  int end = line.next;
   for (;;) {
-    const char16_t c = pass.At(pass.ScanPos);
-    if (c == kOpenBrace) {
-      inBraces = true;
-    } else if (c == kCloseBrace) {
-      // The region starts after the last group before the text.
-      pass.UnitStart = pass.ScanPos + 1;
-      inBraces = false;
+    std::size_t bar = from;
+    while (bar < content.size() && content[bar] != kScreenLineBreak) {
+      const std::size_t tag = TagLength(content, bar, TagSyntax::kMicroDvd);
+      bar += tag > 0 ? tag : 1;
     }
-    if (!inBraces && c != kCloseBrace) collected.push_back(c);
-    // A group after the text stays out of the region: the next unit starts at its "{".
-    if (!(c == kOpenBrace && !collected.empty())) ++pass.ScanPos;
-    lineEnded = c == kLF && !inBraces;
-    if (lineEnded || pass.ScanPos > pass.DocLength) {
-      lineEnded = true;
+    bar = std::min(bar, content.size());
+    const std::u16string_view screenLine = content.substr(from, bar - from);
+    if (!lines.empty() && StartsDialogue(screenLine, TagSyntax::kMicroDvd)) {
+      lineEnds = false;
+      end = at + static_cast<int>(from);  // just past the "|" before the new speaker
       break;
     }
-    if (inBraces && !collected.empty()) break;
+    lines.emplace_back(screenLine);
+    if (bar >= content.size()) break;
+    from = bar + 1;
   }
-  if (inBraces && collected.empty()) {
-    // A group still open at the end of the document: there is no text left, and the group
-    // must not be replaced as if it were the region of an empty unit.
-    pass.NextPos = pass.ScanPos;
+
+  pass.UnitStart = at;
+  pass.ScanPos = end;
+  pass.NextPos = end;
+  SpokenUnit unit = SplitUnit(lines, TagSyntax::kMicroDvd);
+  std::u16string text = unit.Text();
+  if (text.empty() || IsNumber(text)) {
+    passedOver = true;
     return std::nullopt;
   }
-  // Only a unit that ended its line gets a line break after its translation; one cut off by a
-  // style group must leave the rest of the line where it was.
-  pass.Ending = lineEnded ? pass.LineBreak : u"";
-  pass.NextPos = pass.ScanPos;
-  std::replace(collected.begin(), collected.end(), kScreenLineBreak, u' ');
-  return WideTrim(collected);
+  pass.Spoken = std::move(unit);
+  pass.Separator = std::u16string(1, kScreenLineBreak);
+  pass.Ending = lineEnds ? pass.LineBreak : pass.Separator;
+  return text;
 }
 
 }  // namespace
@@ -86,10 +117,10 @@ const FilterDescription& Description() {
 }
 
 std::optional<std::u16string> FindNextUnit(PassState& pass) {
-  // A number in place of the text is passed over and stays as it stands.
   for (;;) {
-    std::optional<std::u16string> unit = FindUnitAt(pass);
-    if (!unit || !IsNumber(*unit)) return unit;
+    bool passedOver = false;
+    std::optional<std::u16string> unit = FindUnitAt(pass, passedOver);
+    if (unit || !passedOver) return unit;
   }
 }
 

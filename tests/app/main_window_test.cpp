@@ -232,6 +232,53 @@ class MainWindowTest : public QObject {
     QCOMPARE(boxes.SeenBoxes()[1].title, QStringLiteral(" Error "));
   }
 
+  void aTranslatedSubtitleFileIsSavedAsTheSubtitleFileItWas() {
+    MessageBoxAnswerer boxes;
+    StartWith({"libsrtfilter.so", "libtxtfilter.so"});
+    // Code page 1251 with CR LF, as Bulgarian subtitles mostly come.
+    const QString source = PathIn("film.srt");
+    std::ofstream(source.toStdString(), std::ios::binary)
+        << "1\r\n00:00:01,000 --> 00:00:03,000\r\n<i>hello there,\r\nmy friend</i>\r\n\r\n"
+           "2\r\n00:00:04,000 --> 00:00:06,500\r\n- \xC4\xE0 yes\r\n- no\r\n\r\n";
+    QCOMPARE(Child<QComboBox>("FilterList")->currentIndex(), 1);  // plain text, the default
+    QVERIFY(Form().LoadFile(source));
+    // The file's name chose its filter.
+    QCOMPARE(Child<QComboBox>("FilterList")->currentText(),
+             QStringLiteral("DivX Subtitles (.srt)"));
+    QSignalSpy finished(&Form(), &TMainForm::TranslationFinished);
+    QTest::mouseClick(Translate(), Qt::LeftButton);
+    QTRY_COMPARE(finished.count(), 1);
+
+    const QString saved = PathIn("translated");
+    {
+      FileDialogAnswerer answer(saved);
+      QTest::mouseClick(Child<QToolButton>("btnSave"), Qt::LeftButton);
+      QCOMPARE(answer.filters, (QStringList{QStringLiteral("DivX Subtitles [*.srt] (*.srt *.SRT)"),
+                                            QStringLiteral("RichText файлове [*.rtf] (*.RTF)"),
+                                            QStringLiteral("Всички файлове [*.*] (*)")}));
+    }
+    const std::string file = saved.toStdString() + ".srt";  // the filter's own extension
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    QCOMPARE(bytes, std::string("1\r\n00:00:01,000 --> 00:00:03,000\r\n<i>HELLO THERE,\r\nMY "
+                                "FRIEND</i>\r\n\r\n2\r\n00:00:04,000 --> 00:00:06,500\r\n- "
+                                "\xC4\xE0 YES\r\n- NO\r\n\r\n"));
+    // And a SubRip parser that is none of ours reads the same subtitles in it.
+    const std::string command = "/usr/bin/python3 '" + std::string(LEXMIRA_SOURCE_DIR) +
+                                "/tests/filters/srt_cues.py' '" + file + "' cp1251";
+    FILE* pipe = popen(command.c_str(), "r");
+    QVERIFY(pipe != nullptr);
+    std::string cues;
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+      cues.append(buffer, n);
+    }
+    QCOMPARE(pclose(pipe), 0);
+    QCOMPARE(cues,
+             std::string("1\t00:00:01,000\t00:00:03,000\t2\n2\t00:00:04,000\t00:00:06,500\t2\n"));
+    QVERIFY(boxes.SeenBoxes().empty());
+  }
+
   void theFileDialogsSpeakTheInterfaceLanguage() {
     StartWith();
     const QString file = PathIn("typed.txt");

@@ -103,16 +103,47 @@ TEST(RtfTest, DamagedDocumentsAreRefusedWithAReason) {
   }
 }
 
-TEST(PlainTextTest, TheBytesSayWhichEncodingAFileIs) {
-  const std::vector<std::pair<std::string, std::u16string>> cases = {
-      {"\xEF\xBB\xBF\xD0\x94\xD0\xB0", u"Да"},  // UTF-8 with a byte-order mark
-      {"\xD0\x94\xD0\xB0 yes", u"Да yes"},      // UTF-8 without one
-      {"\xC4\xE0 yes", u"Да yes"},              // not UTF-8: code page 1251
-      {"\xFF\xFE\x14\x04\x30\x04", u"Да"},      // UTF-16, little-endian
-      {"\xFE\xFF\x04\x14\x04\x30", u"Да"},      // UTF-16, big-endian
-      {std::string("a\0b", 3), u"ab"},          // NUL characters are dropped
+TEST(PlainTextTest, TheBytesSayWhichEncodingAFileIsAndItIsWrittenBackSo) {
+  struct Case {
+    std::string bytes;
+    std::u16string text;
+    TextEncoding encoding;
+    LineEnd lineEnd;
   };
-  for (const auto& [bytes, text] : cases) EXPECT_EQ(DecodePlainText(bytes), text) << bytes;
+  const Case cases[] = {
+      {"\xEF\xBB\xBF\xD0\x94\xD0\xB0\r\n", u"Да\n", TextEncoding::kUtf8WithBom, LineEnd::kCrLf},
+      {"\xD0\x94\xD0\xB0 yes\nno", u"Да yes\nno", TextEncoding::kUtf8, LineEnd::kLf},
+      {"\xC4\xE0 yes\r\r", u"Да yes\n\n", TextEncoding::kCp1251, LineEnd::kCr},
+      {"\xFF\xFE\x14\x04\x30\x04", u"Да", TextEncoding::kUtf16Le, LineEnd::kCrLf},
+      {"\xFE\xFF\x04\x14\x04\x30", u"Да", TextEncoding::kUtf16Be, LineEnd::kCrLf},
+  };
+  for (const Case& c : cases) {
+    const PlainTextFile file = ReadPlainText(c.bytes);
+    EXPECT_EQ(file.text, c.text) << c.bytes;
+    EXPECT_EQ(file.format.encoding, c.encoding) << c.bytes;
+    EXPECT_EQ(file.format.lineEnd, c.lineEnd) << c.bytes;
+    EXPECT_EQ(WritePlainText(file.text, file.format), c.bytes);
+  }
+  // NUL characters are dropped: the edit box cannot show them.
+  EXPECT_EQ(ReadPlainText(std::string("a\0b", 3)).text, u"ab");
+  // Code page 1251 that cannot hold the text gives way to UTF-8 with its byte-order mark.
+  bool changed = false;
+  EXPECT_EQ(WritePlainText(u"Да €\u2192", {TextEncoding::kCp1251, LineEnd::kLf}, &changed),
+            "\xEF\xBB\xBF\xD0\x94\xD0\xB0 \xE2\x82\xAC\xE2\x86\x92");
+  EXPECT_TRUE(changed);
+  EXPECT_EQ(WritePlainText(u"Да", {TextEncoding::kCp1251, LineEnd::kCrLf}, &changed), "\xC4\xE0");
+  EXPECT_FALSE(changed);
+  // Typed text is saved as UTF-8 with LF.
+  EXPECT_EQ(WritePlainText(u"Да\nне", PlainTextFormat{}), "\xD0\x94\xD0\xB0\n\xD0\xBD\xD0\xB5");
+}
+
+TEST(PlainTextTest, AFiltersNameAnnouncesItsFileExtension) {
+  std::u16string bare;
+  EXPECT_EQ(FilterFileExtension(u"DivX Subtitles (.srt)", &bare), u"srt");
+  EXPECT_EQ(bare, u"DivX Subtitles");
+  EXPECT_EQ(FilterFileExtension(u"Plain Text (.txt)"), u"txt");
+  EXPECT_EQ(FilterFileExtension(u"Some filter"), u"");
+  EXPECT_EQ(FilterFileExtension(u"Odd (.a b)"), u"");
 }
 
 }  // namespace
