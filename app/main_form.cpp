@@ -34,6 +34,7 @@
 #include "app/progress_dialog.h"
 #include "app/rich_text_qt.h"
 #include "app/run_state.h"
+#include "app/script_check.h"
 #include "app/start_form.h"
 #include "app/translate_interface.h"
 #include "app/version.h"
@@ -402,6 +403,7 @@ void TMainForm::StartTranslation() {
     btnTranslate_->setEnabled(true);
     return;
   }
+  OfferToSwitchDirection();
   // A worker stopped by Interrupt may still be finishing its unit; its filter stays bound until
   // it has ended, so the new binding waits for it.
   WaitForPreviousWorker();
@@ -428,9 +430,15 @@ void TMainForm::StartTranslation() {
   auto* worker = new TranThread(host, std::move(withCrLf));
   tranThread_ = worker;
   connect(worker, &TranThread::PassFinished, this, [this, worker](const QString& result) {
-    if (running_ && worker == tranThread_) {
-      resultText_ = result.toStdU16String();
+    if (worker != tranThread_) return;
+    resultText_ = result.toStdU16String();
+    if (running_) {
       EndWait();
+    } else {
+      // Interrupted: the window stopped waiting before the worker closed its pass; what it
+      // finished, reassembled with the rest of the text as it was, comes now.
+      ShowResult();
+      emit TranslationFinished();
     }
   });
   connect(worker, &QThread::finished, this, [this, worker] {
@@ -456,23 +464,41 @@ void TMainForm::WaitForPreviousWorker() {
 void TMainForm::RefreshGauge() { program_.ProgressDialog()->SetGauge(TranslationProgress.load()); }
 
 void TMainForm::EndWait() {
+  ShowResult();
+  StopWaiting();
+  emit TranslationFinished();
+}
+
+void TMainForm::StopWaiting() {
   running_ = false;
   gaugeTimer_.stop();
+  program_.ProgressDialog()->hide();
+  btnTranslate_->setEnabled(true);
+}
+
+void TMainForm::ShowResult() {
   const std::size_t nul = resultText_.find(u'\0');
   QString result = Q(std::u16string_view(resultText_).substr(0, nul));
   result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   output_->setPlainText(result);
-  program_.ProgressDialog()->hide();
-  btnTranslate_->setEnabled(true);
-  emit TranslationFinished();
 }
 
 void TMainForm::InterruptRun() {
   if (TranThreadRunning.load() && tranThread_ != nullptr) tranThread_->Terminate();
   TranThreadRunning = false;
-  if (running_) EndWait();
+  // The box keeps what it shows until the stopped worker hands over the part it finished.
+  if (running_) StopWaiting();
   btnTranslate_->setEnabled(true);
+}
+
+void TMainForm::OfferToSwitchDirection() {
+  const std::int32_t target = langCombo_->currentIndex() + 1;
+  if (!AllLettersInScriptOf(input_->toPlainText().toStdU16String(), target)) return;
+  if (ShowMessageBox(SwitchDirectionQuestion(target, English()), kConfirmationMessage,
+                     kYesButton | kNoButton) == kYesResult) {
+    langCombo_->setCurrentIndex(target == kEnglish ? 1 : 0);
+  }
 }
 
 void TMainForm::LoadClick() {

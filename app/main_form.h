@@ -92,6 +92,11 @@ class TMainForm : public QMainWindow {
   void FormCreate();
   void DatabaseLoadFailed(const QString& message);
   void EndWait();
+  void StopWaiting();
+  // OutPut := ResultText, up to its first NUL.
+  void ShowResult();
+  // Input already in the target language: says so and offers the other direction.
+  void OfferToSwitchDirection();
   void WaitForPreviousWorker();
   void RefreshGauge();
   void LoadClick();

@@ -93,6 +93,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(direction->currentText(), QStringLiteral("Англ / Eng"));
     QCOMPARE(TargetLanguage.load(), kEnglish);
 
+    // English into English: the offer of the other direction is declined.
+    MessageBoxAnswerer keep(QStringLiteral("NoBtn"));
     QSignalSpy ended(&Form(), &TMainForm::WorkerEnded);
     QTest::mouseClick(Translate(), Qt::LeftButton);
     QTRY_COMPARE(output->toPlainText(), QStringLiteral("HELLO WORLD\nSECOND LINE"));
@@ -130,9 +132,10 @@ class MainWindowTest : public QObject {
     QVERIFY(engine_->Tokens().empty());
   }
 
-  void interruptEndsTheWaitAndTheWorkerFinishesItsUnit() {
+  void interruptEndsTheWaitAndKeepsTheFinishedPart() {
     StartWith();
     Child<QTextEdit>("Input")->setPlainText(QStringLiteral("first unit\nsecond unit"));
+    Child<QTextEdit>("OutPut")->setPlainText(QStringLiteral("earlier result"));
     engine_->CloseGate();
     QSignalSpy ended(&Form(), &TMainForm::WorkerEnded);
     QTest::mouseClick(Translate(), Qt::LeftButton);
@@ -140,27 +143,73 @@ class MainWindowTest : public QObject {
     QVERIFY(!Translate()->isEnabled());
     QVERIFY(program_->ProgressDialog()->isVisible());
 
-    // The window stops waiting at once, with the result in hand: none yet.
+    // The window stops waiting at once; the box is not emptied meanwhile.
     QTest::mouseClick(
         program_->ProgressDialog()->findChild<QPushButton*>(QStringLiteral("BitBtn1")),
         Qt::LeftButton);
     QVERIFY(StopRequested.load());
     QVERIFY(Translate()->isEnabled());
     QVERIFY(!program_->ProgressDialog()->isVisible());
-    QCOMPARE(Child<QTextEdit>("OutPut")->toPlainText(), QString());
+    QCOMPARE(Child<QTextEdit>("OutPut")->toPlainText(), QStringLiteral("earlier result"));
     QVERIFY(program_->Filters().IsBound());  // the worker still uses it
 
     engine_->OpenGate();
     QTRY_COMPARE(ended.count(), 1);
     QVERIFY(!program_->Filters().IsBound());
-    // The unit in hand was finished; the second was never started.
+    // The unit in hand was finished, the second never started: the document comes back with the
+    // finished unit translated and the rest as it was.
     QCOMPARE(engine_->Tokens(), (std::vector<std::u16string>{u"first", u"unit"}));
-    QCOMPARE(Child<QTextEdit>("OutPut")->toPlainText(), QString());
+    QCOMPARE(Child<QTextEdit>("OutPut")->toPlainText(), QStringLiteral("FIRST UNIT\nsecond unit"));
 
     // The next run is a whole one.
     QTest::mouseClick(Translate(), Qt::LeftButton);
     QTRY_COMPARE(Child<QTextEdit>("OutPut")->toPlainText(),
                  QStringLiteral("FIRST UNIT\nSECOND UNIT"));
+  }
+
+  void textAlreadyInTheTargetLanguageOffersTheOtherDirection() {
+    struct Case {
+      QString text;
+      int direction;     // LangCombo's position before Translate
+      QString answer;    // the button pressed, empty when no question may come
+      int translatedTo;  // the direction of the run
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Добър ден, свят! 42"), 1, QStringLiteral("YesBtn"), kEnglish},
+        {QStringLiteral("Добър ден"), 1, QStringLiteral("NoBtn"), kBulgarian},
+        {QStringLiteral("good morning"), 0, QStringLiteral("YesBtn"), kBulgarian},
+        // A Latin name in Bulgarian text, text of the other language, no letters at all.
+        {QStringLiteral("Здравей, Bob"), 1, QString(), kBulgarian},
+        {QStringLiteral("good morning"), 1, QString(), kBulgarian},
+        {QStringLiteral("12:30 - 14:00"), 1, QString(), kBulgarian},
+    };
+    StartWith();
+    for (const Case& c : cases) {
+      Child<QComboBox>("LangCombo")->setCurrentIndex(c.direction);
+      Child<QTextEdit>("Input")->setPlainText(c.text);
+      MessageBoxAnswerer boxes(c.answer.isEmpty() ? QStringLiteral("NoBtn") : c.answer);
+      QSignalSpy finished(&Form(), &TMainForm::TranslationFinished);
+      QSignalSpy ended(&Form(), &TMainForm::WorkerEnded);
+      QTest::mouseClick(Translate(), Qt::LeftButton);
+      QTRY_COMPARE(finished.count(), 1);
+      QTRY_COMPARE(ended.count(), 1);
+      if (c.answer.isEmpty()) {
+        QVERIFY2(boxes.SeenBoxes().empty(), qPrintable(c.text));
+      } else {
+        QCOMPARE(boxes.SeenBoxes().size(), 1u);
+        QCOMPARE(boxes.SeenBoxes()[0].title, QStringLiteral(" Confirmation "));
+        QCOMPARE(boxes.SeenBoxes()[0].buttons,
+                 (QStringList{QStringLiteral("NoBtn"), QStringLiteral("YesBtn")}));
+        QCOMPARE(boxes.Texts()[0], c.direction == 1
+                                       ? QStringLiteral("Текстът вече е на български. Да бъде ли "
+                                                        "преведен на английски?")
+                                       : QStringLiteral("Текстът вече е на английски. Да бъде ли "
+                                                        "преведен на български?"));
+      }
+      QCOMPARE(TargetLanguage.load(), c.translatedTo);
+      QCOMPARE(Child<QComboBox>("LangCombo")->currentIndex(), c.translatedTo - 1);
+      QCOMPARE(engine_->Directions().back(), c.translatedTo);
+    }
   }
 
   void aRunStartedRightAfterInterruptWaitsForTheStoppedWorker() {
