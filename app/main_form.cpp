@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTextEdit>
@@ -66,6 +67,8 @@ constexpr int kTimerIntervalMs = 300;
 constexpr int kGaugeRefreshMs = 600;
 constexpr int kInitialWidth = 640;
 constexpr int kInitialHeight = 420;
+// How long a notice stays in the status line.
+constexpr int kStatusMessageMs = 30000;
 
 // The user manual, in the program directory.
 constexpr char kManualFile[] = "manual/index.html";
@@ -206,6 +209,13 @@ void TMainForm::CreateComponents() {
   });
   timer1_->start();
 
+  QStatusBar* status = statusBar();
+  status->setObjectName(QStringLiteral("StatusLine"));
+  status->hide();
+  connect(status, &QStatusBar::messageChanged, status, [status](const QString& message) {
+    if (message.isEmpty()) status->hide();
+  });
+
   gaugeTimer_.setInterval(kGaugeRefreshMs);
   connect(&gaugeTimer_, &QTimer::timeout, this, &TMainForm::RefreshGauge);
 }
@@ -333,8 +343,9 @@ void TMainForm::FormCreate() {
       server_->Start();
     } catch (...) {
       // Another program holds the port, most likely another translator: the desktop works on
-      // without the service rather than not at all.
-      WriteLog(u"HTTP: " + Utf8ToWide(CurrentExceptionMessage()), false);
+      // without the service rather than not at all, and says so once.
+      ServiceNotStarted(options.httpPort, Utf8ToWide(CurrentExceptionMessage()),
+                        settings.storedInterfaceLanguage == kEnglish);
       server_.reset();
     }
   }
@@ -348,6 +359,23 @@ void TMainForm::FormCreate() {
   } catch (...) {
     // Without a usable speech engine the program simply cannot read aloud.
   }
+}
+
+void TMainForm::ServiceNotStarted(int port, const std::u16string& reason, bool english) {
+  const std::u16string number = Utf8ToWide(std::to_string(port));
+  WriteLog(u"HTTP: " + reason, false);
+  qWarning("lexmira: the local translation service does not run: %s", WideToUtf8(reason).c_str());
+  ShowStatus(english ? u"The local translation service could not start on port " + number +
+                           u" and is off: " + reason
+                     : u"Локалната услуга за превод не можа да започне работа на порт " + number +
+                           u" и е изключена: " + reason);
+}
+
+void TMainForm::ShowStatus(const std::u16string& text) {
+  // The status line is there only while it has something to say.
+  QStatusBar* bar = statusBar();
+  bar->show();
+  bar->showMessage(Q(text), kStatusMessageMs);
 }
 
 void TMainForm::DatabaseLoadFailed(const QString& message) {

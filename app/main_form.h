@@ -91,6 +91,10 @@ class TMainForm : public QMainWindow {
   void CreateMenus();
   void FormCreate();
   void DatabaseLoadFailed(const QString& message);
+  // The HTTP service could not start: the log, the error stream and the status line hear of it.
+  void ServiceNotStarted(int port, const std::u16string& reason, bool english);
+  // A notice in the status line, shown for a while.
+  void ShowStatus(const std::u16string& text);
   void EndWait();
   void StopWaiting();
   // OutPut := ResultText, up to its first NUL.

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -464,6 +465,49 @@ class MainWindowTest : public QObject {
     client.join();
     QVERIFY2(answer.find("a=%48%45%4C%4C%4F") != std::string::npos, answer.c_str());
     QCOMPARE(engine_->Directions().front(), kEnglish);
+  }
+
+  void aTakenPortIsReportedInTheStatusLineAndTheLog() {
+    // Another program listens on the port.
+    const int holder = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    QCOMPARE(listen(holder, 1), 0);
+    socklen_t length = sizeof address;
+    getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = ntohs(address.sin_port);
+
+    MakeProgramDir(*dir_);
+    StartupOptions options = TestOptions(*dir_, engine_.get());
+    options.httpPort = port;
+    options.logs = LogSwitches{false, true};
+    Start(std::move(options));
+    ::close(holder);
+    QCOMPARE(Form().ServerPort(), 0);
+    QVERIFY(!program_->Terminated());
+    auto* status = Form().findChild<QStatusBar*>(QStringLiteral("StatusLine"));
+    QVERIFY(status != nullptr && status->isVisible());
+    const QString prefix =
+        QStringLiteral("Локалната услуга за превод не можа да започне работа на порт ") +
+        QString::number(port) + QStringLiteral(" и е изключена: ");
+    QVERIFY2(status->currentMessage().startsWith(prefix), qPrintable(status->currentMessage()));
+    std::ifstream in(dir_->path() / "Log" / "LX.LOG", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    QVERIFY2(log.find("HTTP: HttpServer: cannot listen on 127.0.0.1:" + std::to_string(port)) !=
+                 std::string::npos,
+             log.c_str());
+  }
+
+  void aServiceThatStartsLeavesTheStatusLineAway() {
+    MakeProgramDir(*dir_);
+    StartupOptions options = TestOptions(*dir_, engine_.get());
+    options.httpPort = 0;
+    Start(std::move(options));
+    Form().show();
+    QVERIFY(Form().ServerPort() > 0);
+    QVERIFY(!Form().findChild<QStatusBar*>(QStringLiteral("StatusLine"))->isVisible());
   }
 
   void readingAloudNeedsASpeechEngine() {
