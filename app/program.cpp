@@ -103,6 +103,7 @@ bool Program::Start(const QStringList& arguments) {
 void Program::ApplyLanguage(std::int32_t language) {
   ApplyTexts(texts_, Windows(), language);
   InterfaceLanguage = language;
+  toolkitTexts_.Use(language);
   if (mainForm_ != nullptr) mainForm_->FormLayout();
 }
 

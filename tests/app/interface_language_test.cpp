@@ -4,6 +4,7 @@
 #include "filters/interface_language.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -144,6 +145,27 @@ class InterfaceLanguageTest : public QObject {
     QCOMPARE(InterfaceLanguage.load(), kBulgarian);
     QCOMPARE(Captions(), kBulgarianCaptions);
     QCOMPARE(StoredLanguage(), 2);
+  }
+
+  void qtsOwnDialogsSpeakTheInterfaceLanguage() {
+    const char* replace = "%1 already exists.\nDo you want to replace it?";
+    auto lookIn = [] {
+      QFileDialog dialog;
+      dialog.setOption(QFileDialog::DontUseNativeDialog);
+      return dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text();
+    };
+    Start();
+    QCOMPARE(lookIn(), QStringLiteral("Преглед на:"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", replace),
+             QStringLiteral("%1 вече съществува.\nИскате ли да го замените?"));
+    In<QAction>(Main(), "Lng")->trigger();
+    QCOMPARE(lookIn(), QStringLiteral("Look in:"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", replace), QString::fromLatin1(replace));
+    In<QAction>(Main(), "Lng")->trigger();
+    QCOMPARE(lookIn(), QStringLiteral("Преглед на:"));
+    // Gone with the program.
+    program_.reset();
+    QCOMPARE(QCoreApplication::translate("QFileDialog", replace), QString::fromLatin1(replace));
   }
 
   void aStoredChoiceIsInForceAtTheNextStart() {
