@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/about_form.h"
 #include "app/application_messages.h"
@@ -58,6 +59,8 @@ constexpr int kButtonWidth = 23;
 constexpr int kButtonHeight = 22;
 constexpr int kButtonGap = 1;
 constexpr int kRightMargin = 3;
+// The least room between the direction box and the load button.
+constexpr int kPanelGap = 8;
 constexpr int kOutputMinWidth = 393;
 constexpr int kOutputMinHeight = 90;
 constexpr int kFilterListWidth = 170;
@@ -254,11 +257,12 @@ void TMainForm::CreateMenus() {
   lng_ = MakeAction(this, "Lng", QStringLiteral("Interface in English"));
   // A menu bar shows an item with an image as the image alone; this one needs its flag and its
   // words, so it sits in the bar's corner as a button for the same action.
-  auto* lngButton = new QToolButton(bar);
-  lngButton->setDefaultAction(lng_);
-  lngButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  lngButton->setAutoRaise(true);
-  bar->setCornerWidget(lngButton, Qt::TopRightCorner);
+  lngButton_ = new QToolButton(bar);
+  lngButton_->setObjectName(QStringLiteral("LngButton"));
+  lngButton_->setDefaultAction(lng_);
+  lngButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  lngButton_->setAutoRaise(true);
+  bar->setCornerWidget(lngButton_, Qt::TopRightCorner);
 
   editPopup_ = new QMenu(this);
   editPopup_->setObjectName(QStringLiteral("EditPopup"));
@@ -396,6 +400,22 @@ void TMainForm::RefreshCaptions() {
   const bool bulgarian = InterfaceLanguage.load() == kBulgarian;
   trayIcon_->setToolTip(Q(TrayHint(bulgarian)).replace(QLatin1Char('\r'), QLatin1Char('\n')));
   FormLayout();
+  FitToTexts();
+}
+
+void TMainForm::FitToTexts() {
+  // The menu bar sizes its corner only when it lays itself out, which a new caption does not
+  // ask for: handing the button over again makes it take the size of its new words.
+  lngButton_->adjustSize();
+  menuBar()->setCornerWidget(lngButton_, Qt::TopRightCorner);
+
+  // The narrowest window in which the tool panel's controls do not run into the buttons and the
+  // menu bar shows every item without folding them away.
+  const int b = btnTranslate_->width();
+  const int panel =
+      langCombo_->geometry().right() + 1 + kPanelGap + 3 * b + 2 * kButtonGap + kRightMargin;
+  const int menu = menuBar()->sizeHint().width();
+  setMinimumWidth(std::max({panel, menu, kOutputMinWidth}));
 }
 
 void TMainForm::FormLayout() {

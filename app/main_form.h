@@ -48,6 +48,9 @@ class TMainForm : public QMainWindow {
   void RefreshCaptions();
   // Lays out the tool panel: the three buttons right-aligned, 1 px apart, 3 px from the edge.
   void FormLayout();
+  // After new texts: the language button takes the size of its words, and the window's minimum
+  // width becomes the one at which the tool panel and the menu bar fit.
+  void FitToTexts();
 
   // One filter run over the whole of Input into OutPut.
   void StartTranslation();
@@ -126,6 +129,7 @@ class TMainForm : public QMainWindow {
   QTextEdit* output_ = nullptr;
   QMenu* editPopup_ = nullptr;
   QAction* lng_ = nullptr;
+  QToolButton* lngButton_ = nullptr;
   QSystemTrayIcon* trayIcon_ = nullptr;
   QTimer* timer1_ = nullptr;
   QTimer gaugeTimer_;

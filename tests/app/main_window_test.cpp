@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -351,6 +352,40 @@ class MainWindowTest : public QObject {
       QCOMPARE(save->x(), translate->x() - 23 - 1);
       QCOMPARE(load->x(), save->x() - 23 - 1);
       QVERIFY(load->isVisible());
+    }
+  }
+
+  void atTheNarrowestWidthEverythingFitsInBothLanguages() {
+    StartWith();
+    Form().show();
+    QMenuBar* bar = Form().menuBar();
+    auto* lngButton = Child<QToolButton>("LngButton");
+    for (int round = 0; round < 2; ++round) {
+      if (round == 1) {
+        // Switched in a wide window, which need not change its size for it.
+        Form().resize(1000, 400);
+        QTRY_COMPARE(Form().width(), 1000);
+        program_->SwitchLanguage();
+        QCOMPARE(Form().width(), 1000);
+        QVERIFY(lngButton->width() >= lngButton->sizeHint().width());
+      }
+      Form().resize(100, 400);  // held at the minimum
+      QTRY_COMPARE(Form().width(), Form().minimumWidth());
+      QTRY_COMPARE(Child<QWidget>("Panel1")->width(), Form().centralWidget()->width());
+      // The language button shows its whole caption, after a switch too.
+      QVERIFY(lngButton->width() >= lngButton->sizeHint().width());
+      QVERIFY(lngButton->geometry().right() < bar->width());
+      // The direction box ends before the load button starts.
+      QVERIFY(Child<QComboBox>("LangCombo")->geometry().right() <
+              Child<QToolButton>("btnLoad")->x());
+      // No item is folded away behind the menu bar's extension button, none runs under the corner.
+      auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+      QVERIFY(extension == nullptr || !extension->isVisible());
+      for (QAction* action : bar->actions()) {
+        const QRect item = bar->actionGeometry(action);
+        QVERIFY(!item.isEmpty());
+        QVERIFY2(item.right() < lngButton->x(), qPrintable(action->text()));
+      }
     }
   }
 
