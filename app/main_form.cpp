@@ -278,12 +278,7 @@ void TMainForm::CreateMenus() {
   }
 
   connect(options, &QAction::triggered, this, &TMainForm::OptionsClick);
-  connect(dictionary, &QAction::triggered, this, [this] {
-    TDictionaryForm* form = program_.DictionaryForm();
-    form->show();
-    form->raise();
-    form->activateWindow();
-  });
+  connect(dictionary, &QAction::triggered, this, [this] { program_.DictionaryForm()->Bring(); });
   connect(filters, &QAction::triggered, this, [this] { program_.FiltersForm()->show(); });
   for (QAction* action : {copy, n1})
     connect(action, &QAction::triggered, this, &TMainForm::CopyClick);

@@ -1,9 +1,11 @@
 #include "app/program.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 
 #include "app/about_form.h"
+#include "app/artwork.h"
 #include "app/dictionary_form.h"
 #include "app/filters_form.h"
 #include "app/main_form.h"
@@ -66,6 +68,8 @@ Program::~Program() {
 }
 
 bool Program::Start(const QStringList& arguments) {
+  // Every window of the program, the secondary ones and the message boxes too, bears its icon.
+  QApplication::setWindowIcon(ProgramIcon());
   mainForm_ = std::make_unique<TMainForm>(*this);
   optionsForm_ = std::make_unique<TEoptionsForm>(options_.programDir, settings_);
   progress_ = std::make_unique<TdlgProgress>();
