@@ -81,14 +81,21 @@ QString Q(std::u16string_view text) { return QString::fromStdU16String(std::u16s
 bool English() { return InterfaceLanguage.load() == kEnglish; }
 
 // A file-type list as the program writes it ("Text files [*.txt]|*.TXT|…") in the file dialog's
-// form. "*.*" stands for every file, names without a dot included.
+// form, "Text files (*.txt)": the dialog shows the pattern itself, so the name loses its bracketed
+// copy, and it matches names in any letter case, so the pattern is written as names mostly are.
+// "*.*" stands for every file, names without a dot included.
 QStringList DialogFilters(std::u16string_view list) {
   const QStringList parts = Q(list).split(QLatin1Char('|'));
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    QString pattern = parts[i + 1];
+    QString name = parts[i];
+    if (const qsizetype bracket = name.lastIndexOf(QStringLiteral(" ["));
+        bracket > 0 && name.endsWith(QLatin1Char(']'))) {
+      name.truncate(bracket);
+    }
+    QString pattern = parts[i + 1].toLower();
     if (pattern == QStringLiteral("*.*")) pattern = QStringLiteral("*");
-    filters << parts[i] + QStringLiteral(" (") + pattern + QStringLiteral(")");
+    filters << name + QStringLiteral(" (") + pattern + QStringLiteral(")");
   }
   return filters;
 }
@@ -302,6 +309,7 @@ void TMainForm::FormCreate() {
   SetComplexity(settings.complexity);
   SetMaxPlans(settings.maxPlans);
   ApplyComplexity();
+  RestorePlace();
 
   trayIcon_->setToolTip(Q(TrayHint(!English())).replace(QLatin1Char('\r'), QLatin1Char('\n')));
 
@@ -556,10 +564,12 @@ void TMainForm::LoadClick() {
     dialog.setNameFilters(DialogFilters(
         u"Текстови файлове [*.txt]|*.TXT|RichText файлове [*.rtf]|*.RTF|Всички файлове [*.*]|*.*"));
   }
+  StartInLastFolder(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setSizeGripEnabled(true);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  RememberFolder(dialog.selectedFiles().constFirst());
   LoadFile(dialog.selectedFiles().constFirst());
 }
 
@@ -574,11 +584,13 @@ void TMainForm::SaveClick() {
     dialog.setNameFilters(
         DialogFilters(u"RichText файлове [*.rtf]|*.RTF|Всички файлове [*.*]|*.*"));
   }
+  StartInLastFolder(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QStringLiteral("rtf"));
   dialog.setSizeGripEnabled(true);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  RememberFolder(dialog.selectedFiles().constFirst());
   SaveFile(dialog.selectedFiles().constFirst());
 }
 
@@ -722,7 +734,31 @@ void TMainForm::changeEvent(QEvent* event) {
   }
 }
 
+void TMainForm::RestorePlace() {
+  const Settings::WindowPlace& place = program_.UserSettings().place;
+  if (!place.geometry.isEmpty()) restoreGeometry(place.geometry);
+  if (!place.splitter.isEmpty()) splitter1_->restoreState(place.splitter);
+}
+
+void TMainForm::SavePlace() {
+  Settings& settings = program_.UserSettings();
+  settings.place.geometry = saveGeometry();
+  settings.place.splitter = splitter1_->saveState();
+  settings.SaveWindowPlace();
+}
+
+void TMainForm::StartInLastFolder(QFileDialog& dialog) const {
+  const QString& folder = program_.UserSettings().place.lastFolder;
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
+}
+
+void TMainForm::RememberFolder(const QString& file) {
+  program_.UserSettings().place.lastFolder = QFileInfo(file).absolutePath();
+  SavePlace();
+}
+
 void TMainForm::closeEvent(QCloseEvent* event) {
+  SavePlace();
   StopRequested = true;
   AbortFlag = true;
   // Workers are asked to stop, never waited for here.

@@ -16,6 +16,7 @@
 
 class QAction;
 class QComboBox;
+class QFileDialog;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -114,6 +115,12 @@ class TMainForm : public QMainWindow {
   void WebSiteClick();
   void OpenAddress(const QString& address);
   QTextEdit* FocusedBox() const;
+  // The window's size and place, the border between the boxes and the last folder of a file
+  // dialog, as the user left them last time.
+  void RestorePlace();
+  void SavePlace();
+  void StartInLastFolder(QFileDialog& dialog) const;
+  void RememberFolder(const QString& file);
 
   Program& program_;
   QTextEdit* input_ = nullptr;

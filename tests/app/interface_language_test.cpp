@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "app/about_form.h"
+#include "app/artwork.h"
 #include "app/main_form.h"
 #include "app/options_form.h"
 #include "app/progress_dialog.h"
@@ -166,6 +167,19 @@ class InterfaceLanguageTest : public QObject {
     // Gone with the program.
     program_.reset();
     QCOMPARE(QCoreApplication::translate("QFileDialog", replace), QString::fromLatin1(replace));
+  }
+
+  void theLanguageItemShowsTheBadgeOfTheLanguageItSwitchesTo() {
+    Start();
+    auto picture = [this] {
+      return In<QAction>(Main(), "Lng")->icon().pixmap(QSize(24, 16)).toImage();
+    };
+    const QImage english = FlagIcon(kEnglishFlagImage).pixmap(QSize(24, 16)).toImage();
+    const QImage bulgarian = FlagIcon(kBulgarianFlagImage).pixmap(QSize(24, 16)).toImage();
+    QVERIFY(english != bulgarian);
+    QCOMPARE(picture(), english);  // the Bulgarian interface offers English
+    In<QAction>(Main(), "Lng")->trigger();
+    QCOMPARE(picture(), bulgarian);
   }
 
   void aStoredChoiceIsInForceAtTheNextStart() {

@@ -8,9 +8,11 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileSystemModel>
 #include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
@@ -291,9 +293,9 @@ class MainWindowTest : public QObject {
       FileDialogAnswerer answer(file);
       QTest::mouseClick(Child<QToolButton>("btnLoad"), Qt::LeftButton);
       QCOMPARE(answer.title, QStringLiteral("Укажете файл за зареждане"));
-      QCOMPARE(answer.filters, (QStringList{QStringLiteral("Текстови файлове [*.txt] (*.TXT)"),
-                                            QStringLiteral("RichText файлове [*.rtf] (*.RTF)"),
-                                            QStringLiteral("Всички файлове [*.*] (*)")}));
+      QCOMPARE(answer.filters, (QStringList{QStringLiteral("Текстови файлове (*.txt)"),
+                                            QStringLiteral("RichText файлове (*.rtf)"),
+                                            QStringLiteral("Всички файлове (*)")}));
     }
     QCOMPARE(Child<QTextEdit>("Input")->toPlainText(), QStringLiteral("from a file"));
 
@@ -303,10 +305,61 @@ class MainWindowTest : public QObject {
       FileDialogAnswerer answer(saved);
       QTest::mouseClick(Child<QToolButton>("btnSave"), Qt::LeftButton);
       QCOMPARE(answer.title, QStringLiteral("Specify a filename to save the text to"));
-      QCOMPARE(answer.filters, (QStringList{QStringLiteral("RichText files [*.rtf] (*.RTF)"),
-                                            QStringLiteral("All files [*.*] (*)")}));
+      QCOMPARE(answer.filters, (QStringList{QStringLiteral("RichText files (*.rtf)"),
+                                            QStringLiteral("All files (*)")}));
     }
     QVERIFY(std::filesystem::exists(saved.toStdString() + ".rtf"));  // the default extension
+  }
+
+  void theTextFilesPatternFindsNamesInAnyLetterCase() {
+    for (const char* name : {"lower.txt", "UPPER.TXT", "other.rtf"}) {
+      std::ofstream(dir_->path() / name) << "x";
+    }
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(QStringLiteral("Text files (*.txt)"));
+    dialog.setDirectory(QString::fromStdString(dir_->dir()));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    QVERIFY(model != nullptr);
+    const QModelIndex root = model->index(QString::fromStdString(dir_->path().string()));
+    // What the filter does not match is hidden or disabled; the rest is listed.
+    auto shown = [&] {
+      QStringList names;
+      for (int row = 0; row < model->rowCount(root); ++row) {
+        const QModelIndex index = model->index(row, 0, root);
+        if (model->flags(index) & Qt::ItemIsEnabled) names << index.data().toString();
+      }
+      names.sort();
+      return names;
+    };
+    QTRY_COMPARE(shown(), (QStringList{QStringLiteral("UPPER.TXT"), QStringLiteral("lower.txt")}));
+  }
+
+  void theWindowsPlaceAndTheLastFolderAreRememberedBetweenRuns() {
+    StartWith();
+    Form().show();
+    Form().resize(720, 530);
+    auto* splitter = Child<QSplitter>("Splitter1");
+    splitter->setSizes({200, 300});
+    const QList<int> sizes = splitter->sizes();
+    const std::filesystem::path folder = dir_->path() / "texts";
+    std::filesystem::create_directories(folder);
+    const QString file = QString::fromStdString((folder / "a.txt").string());
+    std::ofstream(file.toStdString()) << "a";
+    {
+      FileDialogAnswerer answer(file);
+      QTest::mouseClick(Child<QToolButton>("btnLoad"), Qt::LeftButton);
+    }
+    QVERIFY(Form().close());
+    program_.reset();
+
+    Start(TestOptions(*dir_, engine_.get()));
+    Form().show();
+    QCOMPARE(Form().size(), QSize(720, 530));
+    QCOMPARE(Child<QSplitter>("Splitter1")->sizes(), sizes);
+    FileDialogAnswerer answer(PathIn("texts/none.rtf"));
+    QTest::mouseClick(Child<QToolButton>("btnSave"), Qt::LeftButton);
+    QCOMPARE(answer.folder, QString::fromStdString(folder.string()));
   }
 
   void clipboardCommandsActOnlyOnTheTwoBoxes() {
