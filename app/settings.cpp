@@ -108,7 +108,9 @@ Settings::Settings(QString file, MessageSink showInformation)
 
 Settings::~Settings() = default;
 
-std::unique_ptr<QSettings> Settings::OpenSettingsKey() {
+std::unique_ptr<QSettings> Settings::OpenSettingsKey() { return OpenKey(true); }
+
+std::unique_ptr<QSettings> Settings::OpenKey(bool tellTheUser) {
   const QFileInfo info(file_);
   bool usable = !file_.isEmpty() && QDir().mkpath(info.absolutePath());
   if (usable && info.exists()) usable = info.isFile() && info.isReadable() && info.isWritable();
@@ -118,7 +120,7 @@ std::unique_ptr<QSettings> Settings::OpenSettingsKey() {
     usable = key->status() == QSettings::NoError;
   }
   if (!usable) {
-    if (showInformation_) showInformation_(std::u16string(kSettingsOpenError));
+    if (tellTheUser && showInformation_) showInformation_(std::u16string(kSettingsOpenError));
     return nullptr;
   }
   return key;
@@ -142,7 +144,8 @@ void Settings::LoadSettings() {
 }
 
 void Settings::SaveWindowPlace() {
-  std::unique_ptr<QSettings> key = OpenSettingsKey();
+  // Quietly: where the window was is not worth a message when the program closes.
+  std::unique_ptr<QSettings> key = OpenKey(false);
   if (key == nullptr) return;
   key->setValue(kWindowGeometryValue, QString::fromLatin1(place.geometry.toBase64()));
   key->setValue(kSplitterValue, QString::fromLatin1(place.splitter.toBase64()));

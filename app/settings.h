@@ -46,7 +46,7 @@ class Settings {
   void LoadSettings();
   // Writes all five values; "InterfaceLanguage" is the language now in force.
   void SaveSettings();
-  // Writes the window's place alone.
+  // Writes the window's place alone, without a message when the key cannot be opened.
   void SaveWindowPlace();
   // The key, created when missing; nullptr after the message was shown.
   std::unique_ptr<QSettings> OpenSettingsKey();
@@ -64,6 +64,8 @@ class Settings {
   } place;
 
  private:
+  std::unique_ptr<QSettings> OpenKey(bool tellTheUser);
+
   QString file_;
   MessageSink showInformation_;
 };

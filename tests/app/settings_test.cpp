@@ -146,6 +146,8 @@ TEST_F(SettingsTest, AKeyThatCannotBeOpenedIsReportedByTheLoadAndByItsSave) {
             u"Неможе да бъде отворен регистрационни ключ \"Software\\Norvane\\Lexmira2.5\". "
             u"Зареждане на стандартни настройки.");
   EXPECT_EQ(shown_[1], shown_[0]);
+  settings.SaveWindowPlace();  // quietly
+  EXPECT_EQ(shown_.size(), 2u);
   EXPECT_EQ(settings.maxPlans, 25);
   EXPECT_EQ(settings.complexity, 5);
 }
