@@ -63,24 +63,25 @@ QIcon ProgramIcon() {
 }
 
 QIcon FlagIcon(int image) {
-  QPixmap flag(kFlagWidth, kFlagHeight);
-  QPainter painter(&flag);
-  if (image == kBulgarianFlagImage) {
-    const int band = kFlagHeight / 3;
-    painter.fillRect(0, 0, kFlagWidth, band, Qt::white);
-    painter.fillRect(0, band, kFlagWidth, band, QColor(0x00, 0x96, 0x6e));
-    painter.fillRect(0, 2 * band, kFlagWidth, kFlagHeight - 2 * band, QColor(0xd6, 0x26, 0x12));
-  } else {
-    // England's cross of St George.
-    painter.fillRect(flag.rect(), Qt::white);
-    const QColor red(0xce, 0x11, 0x24);
-    painter.fillRect(kFlagWidth / 2 - 2, 0, 4, kFlagHeight, red);
-    painter.fillRect(0, kFlagHeight / 2 - 2, kFlagWidth, 4, red);
-  }
-  painter.setPen(Qt::gray);
-  painter.drawRect(0, 0, kFlagWidth - 1, kFlagHeight - 1);
+  // Not a country's flag, which English has no single one of, but a badge with the language's
+  // own two letters.
+  QPixmap badge(kFlagWidth, kFlagHeight);
+  badge.fill(Qt::transparent);
+  QPainter painter(&badge);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const bool bulgarian = image == kBulgarianFlagImage;
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(bulgarian ? QColor(0x00, 0x96, 0x6e) : kBrandBlue);
+  painter.drawRoundedRect(QRectF(badge.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+  painter.setPen(Qt::white);
+  QFont font(QStringLiteral("Arial"));
+  font.setBold(true);
+  font.setPixelSize(kFlagHeight - 5);
+  painter.setFont(font);
+  painter.drawText(badge.rect(), Qt::AlignCenter,
+                   bulgarian ? QStringLiteral("\u0411\u0413") : QStringLiteral("EN"));
   painter.end();
-  return QIcon(flag);
+  return QIcon(badge);
 }
 
 }  // namespace lexmira

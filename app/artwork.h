@@ -1,7 +1,8 @@
 #pragma once
 
 // The program's pictures, drawn at start-up rather than shipped as image files: the splash
-// picture, the program's icon (window and tray) and the two flags of the language menu item.
+// picture, the program's icon (window and tray) and the two language badges of the language menu
+// item.
 
 #include <QIcon>
 #include <QPixmap>
@@ -11,7 +12,8 @@ namespace lexmira {
 QPixmap SplashPicture();
 QIcon ProgramIcon();
 
-// The language item's image list: image 0 the English flag, image 1 the Bulgarian one.
+// The language item's image list: image 0 the English badge ("EN"), image 1 the Bulgarian one
+// ("БГ"); the item shows the language it switches to.
 inline constexpr int kEnglishFlagImage = 0;
 inline constexpr int kBulgarianFlagImage = 1;
 QIcon FlagIcon(int image);

@@ -81,6 +81,14 @@ void TDictionaryForm::LookUp() {
       Qt::QueuedConnection);
 }
 
+void TDictionaryForm::Bring() {
+  // Shown alone, a minimised window stays an icon.
+  setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  show();
+  raise();
+  activateWindow();
+}
+
 void TDictionaryForm::ShowCard(std::uint64_t request, const QString& card) {
   if (request != lastRequest_) return;
   tranMemo_->setPlainText(card);

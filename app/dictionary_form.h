@@ -32,6 +32,8 @@ class TDictionaryForm : public QWidget {
   ~TDictionaryForm() override;
 
   void LookUp();
+  // Shows the window in front, restored when it was minimised.
+  void Bring();
   // A look-up is under way (it may be waiting for the engine to be loaded or free).
   bool Busy() const { return inFlight_.load() > 0; }
 

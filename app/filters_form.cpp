@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 
 #include "filters/filter_host.h"
@@ -55,6 +56,12 @@ void TdlgFilters::ShowFilters(const std::vector<FilterRecord>& filters) {
       grid_->setItem(static_cast<int>(row), column++,
                      new QTableWidgetItem(QString::fromStdU16String(*text)));
     }
+  }
+  // Wide enough for what the columns hold, never narrower than their design widths.
+  grid_->resizeColumnsToContents();
+  for (std::size_t i = 0; i < kColumnWidths.size(); ++i) {
+    const int column = static_cast<int>(i);
+    grid_->setColumnWidth(column, std::max(grid_->columnWidth(column), kColumnWidths[i]));
   }
 }
 

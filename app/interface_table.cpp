@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "database/data_dir.h"
 #include "database/data_file.h"
 #include "database/delimited_text.h"
 #include "engine/base/error.h"
@@ -68,7 +69,10 @@ void InterfaceTexts::LoadTranslations(const std::string& programDir) {
   try {
     ReadReport report;
     const std::string text = ReadSizedPayload(programDir, std::string(kInterfaceTextFile), &report);
-    if (!report.complete) throw Error(std::string(kInterfaceTextFile) + ": " + report.problem);
+    if (!report.complete) {
+      throw Error(DataFileDisplayPath(programDir, std::string(kInterfaceTextFile)) + ": " +
+                  report.problem);
+    }
     records_ = ParseInterfaceText(text);
   } catch (...) {
     RethrowWithPrefix("LoadTranslations:");

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTextEdit>
@@ -20,6 +21,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/about_form.h"
 #include "app/application_messages.h"
@@ -34,6 +36,7 @@
 #include "app/progress_dialog.h"
 #include "app/rich_text_qt.h"
 #include "app/run_state.h"
+#include "app/script_check.h"
 #include "app/start_form.h"
 #include "app/translate_interface.h"
 #include "app/version.h"
@@ -56,6 +59,8 @@ constexpr int kButtonWidth = 23;
 constexpr int kButtonHeight = 22;
 constexpr int kButtonGap = 1;
 constexpr int kRightMargin = 3;
+// The least room between the direction box and the load button.
+constexpr int kPanelGap = 8;
 constexpr int kOutputMinWidth = 393;
 constexpr int kOutputMinHeight = 90;
 constexpr int kFilterListWidth = 170;
@@ -65,6 +70,8 @@ constexpr int kTimerIntervalMs = 300;
 constexpr int kGaugeRefreshMs = 600;
 constexpr int kInitialWidth = 640;
 constexpr int kInitialHeight = 420;
+// How long a notice stays in the status line.
+constexpr int kStatusMessageMs = 30000;
 
 // The user manual, in the program directory.
 constexpr char kManualFile[] = "manual/index.html";
@@ -74,14 +81,21 @@ QString Q(std::u16string_view text) { return QString::fromStdU16String(std::u16s
 bool English() { return InterfaceLanguage.load() == kEnglish; }
 
 // A file-type list as the program writes it ("Text files [*.txt]|*.TXT|…") in the file dialog's
-// form. "*.*" stands for every file, names without a dot included.
+// form, "Text files (*.txt)": the dialog shows the pattern itself, so the name loses its bracketed
+// copy, and it matches names in any letter case, so the pattern is written as names mostly are.
+// "*.*" stands for every file, names without a dot included.
 QStringList DialogFilters(std::u16string_view list) {
   const QStringList parts = Q(list).split(QLatin1Char('|'));
   QStringList filters;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-    QString pattern = parts[i + 1];
+    QString name = parts[i];
+    if (const qsizetype bracket = name.lastIndexOf(QStringLiteral(" ["));
+        bracket > 0 && name.endsWith(QLatin1Char(']'))) {
+      name.truncate(bracket);
+    }
+    QString pattern = parts[i + 1].toLower();
     if (pattern == QStringLiteral("*.*")) pattern = QStringLiteral("*");
-    filters << parts[i] + QStringLiteral(" (") + pattern + QStringLiteral(")");
+    filters << name + QStringLiteral(" (") + pattern + QStringLiteral(")");
   }
   return filters;
 }
@@ -209,6 +223,13 @@ void TMainForm::CreateComponents() {
   });
   timer1_->start();
 
+  QStatusBar* status = statusBar();
+  status->setObjectName(QStringLiteral("StatusLine"));
+  status->hide();
+  connect(status, &QStatusBar::messageChanged, status, [status](const QString& message) {
+    if (message.isEmpty()) status->hide();
+  });
+
   gaugeTimer_.setInterval(kGaugeRefreshMs);
   connect(&gaugeTimer_, &QTimer::timeout, this, &TMainForm::RefreshGauge);
 }
@@ -247,11 +268,12 @@ void TMainForm::CreateMenus() {
   lng_ = MakeAction(this, "Lng", QStringLiteral("Interface in English"));
   // A menu bar shows an item with an image as the image alone; this one needs its flag and its
   // words, so it sits in the bar's corner as a button for the same action.
-  auto* lngButton = new QToolButton(bar);
-  lngButton->setDefaultAction(lng_);
-  lngButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  lngButton->setAutoRaise(true);
-  bar->setCornerWidget(lngButton, Qt::TopRightCorner);
+  lngButton_ = new QToolButton(bar);
+  lngButton_->setObjectName(QStringLiteral("LngButton"));
+  lngButton_->setDefaultAction(lng_);
+  lngButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  lngButton_->setAutoRaise(true);
+  bar->setCornerWidget(lngButton_, Qt::TopRightCorner);
 
   editPopup_ = new QMenu(this);
   editPopup_->setObjectName(QStringLiteral("EditPopup"));
@@ -267,12 +289,7 @@ void TMainForm::CreateMenus() {
   }
 
   connect(options, &QAction::triggered, this, &TMainForm::OptionsClick);
-  connect(dictionary, &QAction::triggered, this, [this] {
-    TDictionaryForm* form = program_.DictionaryForm();
-    form->show();
-    form->raise();
-    form->activateWindow();
-  });
+  connect(dictionary, &QAction::triggered, this, [this] { program_.DictionaryForm()->Bring(); });
   connect(filters, &QAction::triggered, this, [this] { program_.FiltersForm()->show(); });
   for (QAction* action : {copy, n1})
     connect(action, &QAction::triggered, this, &TMainForm::CopyClick);
@@ -296,6 +313,7 @@ void TMainForm::FormCreate() {
   SetComplexity(settings.complexity);
   SetMaxPlans(settings.maxPlans);
   ApplyComplexity();
+  RestorePlace();
 
   trayIcon_->setToolTip(Q(TrayHint(!English())).replace(QLatin1Char('\r'), QLatin1Char('\n')));
 
@@ -336,8 +354,9 @@ void TMainForm::FormCreate() {
       server_->Start();
     } catch (...) {
       // Another program holds the port, most likely another translator: the desktop works on
-      // without the service rather than not at all.
-      WriteLog(u"HTTP: " + Utf8ToWide(CurrentExceptionMessage()), false);
+      // without the service rather than not at all, and says so once.
+      ServiceNotStarted(options.httpPort, Utf8ToWide(CurrentExceptionMessage()),
+                        settings.storedInterfaceLanguage == kEnglish);
       server_.reset();
     }
   }
@@ -346,6 +365,23 @@ void TMainForm::FormCreate() {
   RefreshCaptions();
 
   ProbeSpeech();
+}
+
+void TMainForm::ServiceNotStarted(int port, const std::u16string& reason, bool english) {
+  const std::u16string number = Utf8ToWide(std::to_string(port));
+  WriteLog(u"HTTP: " + reason, false);
+  qWarning("lexmira: the local translation service does not run: %s", WideToUtf8(reason).c_str());
+  ShowStatus(english ? u"The local translation service could not start on port " + number +
+                           u" and is off: " + reason
+                     : u"Локалната услуга за превод не можа да започне работа на порт " + number +
+                           u" и е изключена: " + reason);
+}
+
+void TMainForm::ShowStatus(const std::u16string& text) {
+  // The status line is there only while it has something to say.
+  QStatusBar* bar = statusBar();
+  bar->show();
+  bar->showMessage(Q(text), kStatusMessageMs);
 }
 
 void TMainForm::DatabaseLoadFailed(const QString& message) {
@@ -366,6 +402,22 @@ void TMainForm::RefreshCaptions() {
   const bool bulgarian = InterfaceLanguage.load() == kBulgarian;
   trayIcon_->setToolTip(Q(TrayHint(bulgarian)).replace(QLatin1Char('\r'), QLatin1Char('\n')));
   FormLayout();
+  FitToTexts();
+}
+
+void TMainForm::FitToTexts() {
+  // The menu bar sizes its corner only when it lays itself out, which a new caption does not
+  // ask for: handing the button over again makes it take the size of its new words.
+  lngButton_->adjustSize();
+  menuBar()->setCornerWidget(lngButton_, Qt::TopRightCorner);
+
+  // The narrowest window in which the tool panel's controls do not run into the buttons and the
+  // menu bar shows every item without folding them away.
+  const int b = btnTranslate_->width();
+  const int panel =
+      langCombo_->geometry().right() + 1 + kPanelGap + 3 * b + 2 * kButtonGap + kRightMargin;
+  const int menu = menuBar()->sizeHint().width();
+  setMinimumWidth(std::max({panel, menu, kOutputMinWidth}));
 }
 
 void TMainForm::FormLayout() {
@@ -401,6 +453,7 @@ void TMainForm::StartTranslation() {
     btnTranslate_->setEnabled(true);
     return;
   }
+  OfferToSwitchDirection();
   // A worker stopped by Interrupt may still be finishing its unit; its filter stays bound until
   // it has ended, so the new binding waits for it.
   WaitForPreviousWorker();
@@ -430,9 +483,15 @@ void TMainForm::StartTranslation() {
   auto* worker = new TranThread(host, std::move(withCrLf));
   tranThread_ = worker;
   connect(worker, &TranThread::PassFinished, this, [this, worker](const QString& result) {
-    if (running_ && worker == tranThread_) {
-      resultText_ = result.toStdU16String();
+    if (worker != tranThread_) return;
+    resultText_ = result.toStdU16String();
+    if (running_) {
       EndWait();
+    } else {
+      // Interrupted: the window stopped waiting before the worker closed its pass; what it
+      // finished, reassembled with the rest of the text as it was, comes now.
+      ShowResult();
+      emit TranslationFinished();
     }
   });
   connect(worker, &QThread::finished, this, [this, worker] {
@@ -458,23 +517,41 @@ void TMainForm::WaitForPreviousWorker() {
 void TMainForm::RefreshGauge() { program_.ProgressDialog()->SetGauge(TranslationProgress.load()); }
 
 void TMainForm::EndWait() {
+  ShowResult();
+  StopWaiting();
+  emit TranslationFinished();
+}
+
+void TMainForm::StopWaiting() {
   running_ = false;
   gaugeTimer_.stop();
+  program_.ProgressDialog()->hide();
+  btnTranslate_->setEnabled(true);
+}
+
+void TMainForm::ShowResult() {
   const std::size_t nul = resultText_.find(u'\0');
   QString result = Q(std::u16string_view(resultText_).substr(0, nul));
   result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   output_->setPlainText(result);
-  program_.ProgressDialog()->hide();
-  btnTranslate_->setEnabled(true);
-  emit TranslationFinished();
 }
 
 void TMainForm::InterruptRun() {
   if (TranThreadRunning.load() && tranThread_ != nullptr) tranThread_->Terminate();
   TranThreadRunning = false;
-  if (running_) EndWait();
+  // The box keeps what it shows until the stopped worker hands over the part it finished.
+  if (running_) StopWaiting();
   btnTranslate_->setEnabled(true);
+}
+
+void TMainForm::OfferToSwitchDirection() {
+  const std::int32_t target = langCombo_->currentIndex() + 1;
+  if (!AllLettersInScriptOf(input_->toPlainText().toStdU16String(), target)) return;
+  if (ShowMessageBox(SwitchDirectionQuestion(target, English()), kConfirmationMessage,
+                     kYesButton | kNoButton) == kYesResult) {
+    langCombo_->setCurrentIndex(target == kEnglish ? 1 : 0);
+  }
 }
 
 void TMainForm::LoadClick() {
@@ -489,10 +566,12 @@ void TMainForm::LoadClick() {
     dialog.setNameFilters(DialogFilters(
         u"Текстови файлове [*.txt]|*.TXT|RichText файлове [*.rtf]|*.RTF|Всички файлове [*.*]|*.*"));
   }
+  StartInLastFolder(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setSizeGripEnabled(true);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  RememberFolder(dialog.selectedFiles().constFirst());
   LoadFile(dialog.selectedFiles().constFirst());
 }
 
@@ -502,9 +581,7 @@ void TMainForm::SaveClick() {
   // The format of the filter OutPut came through comes first.
   std::u16string types;
   if (!outputExtension_.empty()) {
-    QString upper = Q(outputExtension_).toUpper();
-    types = outputFormatName_ + u" [*." + outputExtension_ + u"]|*." + outputExtension_ + u" *." +
-            upper.toStdU16String() + u"|";
+    types = outputFormatName_ + u" [*." + outputExtension_ + u"]|*." + outputExtension_ + u"|";
   }
   if (English()) {
     dialog.setWindowTitle(QStringLiteral("Specify a filename to save the text to"));
@@ -519,6 +596,7 @@ void TMainForm::SaveClick() {
   const QString ownFormat = outputExtension_.empty() ? QString() : nameFilters.constFirst();
   const QString rtfFormat = nameFilters[outputExtension_.empty() ? 0 : 1];
   const QString ownSuffix = Q(outputExtension_);
+  StartInLastFolder(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(ownFormat.isEmpty() ? QStringLiteral("rtf") : ownSuffix);
@@ -529,6 +607,7 @@ void TMainForm::SaveClick() {
   dialog.setSizeGripEnabled(true);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().constFirst();
+  RememberFolder(path);
   const QString selected = dialog.selectedNameFilter();
   if (!ownFormat.isEmpty() && selected == ownFormat) {
     SaveFile(path, SaveFormat::kFilterText);
@@ -695,7 +774,31 @@ void TMainForm::changeEvent(QEvent* event) {
   }
 }
 
+void TMainForm::RestorePlace() {
+  const Settings::WindowPlace& place = program_.UserSettings().place;
+  if (!place.geometry.isEmpty()) restoreGeometry(place.geometry);
+  if (!place.splitter.isEmpty()) splitter1_->restoreState(place.splitter);
+}
+
+void TMainForm::SavePlace() {
+  Settings& settings = program_.UserSettings();
+  settings.place.geometry = saveGeometry();
+  settings.place.splitter = splitter1_->saveState();
+  settings.SaveWindowPlace();
+}
+
+void TMainForm::StartInLastFolder(QFileDialog& dialog) const {
+  const QString& folder = program_.UserSettings().place.lastFolder;
+  if (!folder.isEmpty() && QFileInfo(folder).isDir()) dialog.setDirectory(folder);
+}
+
+void TMainForm::RememberFolder(const QString& file) {
+  program_.UserSettings().place.lastFolder = QFileInfo(file).absolutePath();
+  SavePlace();
+}
+
 void TMainForm::closeEvent(QCloseEvent* event) {
+  SavePlace();
   StopRequested = true;
   AbortFlag = true;
   // Workers are asked to stop, never waited for here.

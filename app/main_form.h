@@ -18,6 +18,7 @@
 
 class QAction;
 class QComboBox;
+class QFileDialog;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -51,6 +52,9 @@ class TMainForm : public QMainWindow {
   void RefreshCaptions();
   // Lays out the tool panel: the three buttons right-aligned, 1 px apart, 3 px from the edge.
   void FormLayout();
+  // After new texts: the language button takes the size of its words, and the window's minimum
+  // width becomes the one at which the tool panel and the menu bar fit.
+  void FitToTexts();
 
   // One filter run over the whole of Input into OutPut.
   void StartTranslation();
@@ -101,7 +105,16 @@ class TMainForm : public QMainWindow {
   // SpeechAvailable from the speech engine's voices; makes the reader.
   void ProbeSpeech();
   void DatabaseLoadFailed(const QString& message);
+  // The HTTP service could not start: the log, the error stream and the status line hear of it.
+  void ServiceNotStarted(int port, const std::u16string& reason, bool english);
+  // A notice in the status line, shown for a while.
+  void ShowStatus(const std::u16string& text);
   void EndWait();
+  void StopWaiting();
+  // OutPut := ResultText, up to its first NUL.
+  void ShowResult();
+  // Input already in the target language: says so and offers the other direction.
+  void OfferToSwitchDirection();
   void WaitForPreviousWorker();
   void RefreshGauge();
   void LoadClick();
@@ -114,6 +127,12 @@ class TMainForm : public QMainWindow {
   void WebSiteClick();
   void OpenAddress(const QString& address);
   QTextEdit* FocusedBox() const;
+  // The window's size and place, the border between the boxes and the last folder of a file
+  // dialog, as the user left them last time.
+  void RestorePlace();
+  void SavePlace();
+  void StartInLastFolder(QFileDialog& dialog) const;
+  void RememberFolder(const QString& file);
 
   Program& program_;
   QTextEdit* input_ = nullptr;
@@ -129,6 +148,7 @@ class TMainForm : public QMainWindow {
   QTextEdit* output_ = nullptr;
   QMenu* editPopup_ = nullptr;
   QAction* lng_ = nullptr;
+  QToolButton* lngButton_ = nullptr;
   QSystemTrayIcon* trayIcon_ = nullptr;
   QTimer* timer1_ = nullptr;
   QTimer gaugeTimer_;

@@ -1,9 +1,11 @@
 #include "app/program.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 
 #include "app/about_form.h"
+#include "app/artwork.h"
 #include "app/dictionary_form.h"
 #include "app/filters_form.h"
 #include "app/main_form.h"
@@ -70,6 +72,8 @@ Program::~Program() {
 }
 
 bool Program::Start(const QStringList& arguments) {
+  // Every window of the program, the secondary ones and the message boxes too, bears its icon.
+  QApplication::setWindowIcon(ProgramIcon());
   mainForm_ = std::make_unique<TMainForm>(*this);
   optionsForm_ = std::make_unique<TEoptionsForm>(options_.programDir, settings_);
   progress_ = std::make_unique<TdlgProgress>();
@@ -107,6 +111,7 @@ bool Program::Start(const QStringList& arguments) {
 void Program::ApplyLanguage(std::int32_t language) {
   ApplyTexts(texts_, Windows(), language);
   InterfaceLanguage = language;
+  toolkitTexts_.Use(language);
   if (mainForm_ != nullptr) mainForm_->FormLayout();
 }
 

@@ -18,6 +18,7 @@
 #include "app/interface_table.h"
 #include "app/logs.h"
 #include "app/settings.h"
+#include "app/toolkit_texts.h"
 #include "app/workers.h"
 #include "filters/filter_host.h"
 #include "integration/speech/speech_engine.h"
@@ -108,6 +109,7 @@ class Program {
   Settings settings_;
   FilterHost filters_;
   InterfaceTexts texts_;
+  ToolkitTexts toolkitTexts_;
   bool terminated_ = false;
   bool looping_ = false;
   int exitCode_ = 0;

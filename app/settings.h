@@ -5,10 +5,15 @@
 // "InterfaceLanguage". On this desktop the key is the INI file Norvane/Lexmira2.5.ini in the
 // user's configuration directory, the place Qt gives the same organisation and application.
 //
+// Beside them the key remembers where the main window was: its geometry, the position of the
+// border between the two boxes and the folder of the last file loaded or saved. They are read
+// with the rest and written only by SaveWindowPlace.
+//
 // Loading reads the three integers in order and stops at the first one that is missing or not an
 // integer; whatever was not read keeps its default and the whole set is written back, so a fresh
 // or damaged file is repaired at start-up.
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -41,6 +46,8 @@ class Settings {
   void LoadSettings();
   // Writes all five values; "InterfaceLanguage" is the language now in force.
   void SaveSettings();
+  // Writes the window's place alone, without a message when the key cannot be opened.
+  void SaveWindowPlace();
   // The key, created when missing; nullptr after the message was shown.
   std::unique_ptr<QSettings> OpenSettingsKey();
 
@@ -50,7 +57,15 @@ class Settings {
   std::int32_t complexity = kDefaultComplexity;
   std::int32_t storedInterfaceLanguage = kBulgarian;
 
+  struct WindowPlace {
+    QByteArray geometry;  // QWidget::saveGeometry
+    QByteArray splitter;  // QSplitter::saveState
+    QString lastFolder;
+  } place;
+
  private:
+  std::unique_ptr<QSettings> OpenKey(bool tellTheUser);
+
   QString file_;
   MessageSink showInformation_;
 };

@@ -13,7 +13,8 @@ namespace lexmira {
 // The lock's name for the desktop program.
 inline constexpr std::string_view kInstanceLockName = "Lexmira2";
 
-// $XDG_RUNTIME_DIR when set (private to the user), otherwise the temporary directory.
+// The folder of the user's settings (made when missing): the same for every session of the user,
+// whatever its runtime directory.
 std::string DefaultLockDirectory();
 
 class SingleInstanceGuard {

@@ -75,8 +75,20 @@ std::optional<fs::path> ResolveDataPath(const std::string& programDir,
   return at;
 }
 
+std::string DataFileDisplayPath(const std::string& programDir, const std::string& relativeName) {
+  if (std::optional<fs::path> found = ResolveDataPath(programDir, relativeName)) {
+    return found->string();
+  }
+  std::string path = programDir;
+  for (const std::string& part : SplitName(relativeName)) {
+    if (!path.empty() && path.back() != '/') path.push_back('/');
+    path += part;
+  }
+  return path;
+}
+
 void ThrowFileNotFound(const std::string& programDir, const std::string& relativeName) {
-  throw Error("File not found: " + programDir + relativeName);
+  throw Error("File not found: " + DataFileDisplayPath(programDir, relativeName));
 }
 
 }  // namespace lexmira

@@ -19,7 +19,11 @@ std::string ProgramDir();
 std::optional<std::filesystem::path> ResolveDataPath(const std::string& programDir,
                                                      const std::string& relativeName);
 
-// The error for a data file that is not there: "File not found: " + the name as opened.
+// A data file's name as the user should read it: the file found on disk, or, when there is none,
+// programDir + the name with "/" for every separator and no doubled ones.
+std::string DataFileDisplayPath(const std::string& programDir, const std::string& relativeName);
+
+// The error for a data file that is not there: "File not found: " + its display path.
 [[noreturn]] void ThrowFileNotFound(const std::string& programDir, const std::string& relativeName);
 
 }  // namespace lexmira

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "database/sem_objects.h"
 #include "engine/evaluation.h"
 #include "engine/engine_state.h"
 #include "engine/lexical_fragments.h"
@@ -72,6 +73,16 @@ std::u16string TranslationList(std::vector<Fragment>& fragments, std::uint8_t la
   return list;
 }
 
+// Frees, when the card is made, every word instance and semantic object of the window's positions.
+struct ReleaseWindowInstances {
+  std::int32_t windowLength;
+  ~ReleaseWindowInstances() {
+    if (windowLength <= 0) return;
+    ReleaseSemObjects(windowLength);
+    WordInstances().Shift(windowLength);
+  }
+};
+
 }  // namespace
 
 void AddToSet(AttributeSet& set, std::int32_t v) {
@@ -115,11 +126,16 @@ std::u16string BuildDictionaryCard(const std::u16string& text, std::int32_t ui) 
 
   std::vector<Fragment> fragments;
   const SourcePhrase& window = engine.TheChart().Window();
+  const auto windowLength = static_cast<std::int32_t>(window.size());
   if (!window.empty()) {
-    BuildLexicalFragments(0, static_cast<int>(window.size()) - 1, window, fragments);
+    BuildLexicalFragments(0, windowLength - 1, window, fragments);
     AssignTranslations(fragments);
   }
   engine.TheChart().ResetEngine();
+  // The word instances and semantic objects the lexical stage made for the window are no longer
+  // needed once the card is written: a window that never moves on would otherwise keep them all,
+  // and a few thousand look-ups would fill the semantic object cache.
+  const ReleaseWindowInstances release{windowLength};
   if (fragments.empty()) return text;
 
   for (std::size_t i = 0; i < fragments.size(); ++i) {
@@ -166,7 +182,9 @@ std::u16string BuildDictionaryCard(const std::u16string& text, std::int32_t ui) 
 std::u16string LookUpWord(const std::u16string& text, std::int32_t ui) {
   std::lock_guard lock(ServiceLock());
   std::u16string card = BuildDictionaryCard(text, ui);
-  if (card == text) {
+  // An empty card (fragments, but none translated into the target language: an unknown word, a
+  // number, a word of the target language itself) would leave the window blank.
+  if (card == text || card.empty()) {
     card = u"\"" + text + u"\"" +
            (ui == kBulgarianInterface ? u" е непозната дума или словосъчетание" : u" is an unknown word or collocation");
   }

@@ -12,11 +12,13 @@
 
 namespace lexmira {
 
-// The card, or the not-found message in the interface language (2 Bulgarian, else English).
-// Holds the service lock for the whole lookup.
+// The card, or the not-found message in the interface language (2 Bulgarian, else English) when
+// the text has no translation into the target language at all. Holds the service lock for the
+// whole lookup.
 std::u16string LookUpWord(const std::u16string& text, std::int32_t interfaceLanguage);
 
-// The card, or the text itself unchanged when no fragment was found.
+// The card, or the text itself unchanged when no fragment was found. The word instances and
+// semantic objects made for the text are released before it returns.
 std::u16string BuildDictionaryCard(const std::u16string& text, std::int32_t interfaceLanguage);
 
 // The abbreviations of the set's values in ascending order, separated by "," without spaces.

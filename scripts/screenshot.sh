@@ -6,8 +6,9 @@
 #
 # The program runs from a program directory of its own (a copy of the executable and its filters,
 # the data set compiled from data/ or from $DATA_SOURCE) with settings of its own, so the picture
-# shows a fresh start in the default, Bulgarian, interface. Needs xvfb, xdotool, x11-apps (xwd)
-# and netpbm, all in scripts/packages.txt.
+# shows a fresh start in the default, Bulgarian, interface; with SWITCH=1 the language button at
+# the right end of the menu bar is clicked first, for the English interface. Needs xvfb, xdotool,
+# x11-apps (xwd) and netpbm, all in scripts/packages.txt.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build}
@@ -50,6 +51,10 @@ app=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Norvane Lexmira' | head -n 1)
 xdotool windowmove "$window" 0 0 windowsize "$window" "$width" "$height"
 sleep 1
+if [[ ${SWITCH:-0} == 1 ]]; then
+  xdotool mousemove --window "$window" $((width - 30)) $((MENU_HEIGHT / 2)) click 1
+  sleep 1
+fi
 
 # The source box lies right below the menu bar, the tool panel below it; the translate button is
 # the last one on the panel, 3 pixels from the right edge.

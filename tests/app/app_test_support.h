@@ -159,6 +159,7 @@ class FileDialogAnswerer : public QObject {
   }
   QString title;
   QStringList filters;
+  QString folder;  // where the dialog opened
 
  private:
   void Look() {
@@ -168,6 +169,7 @@ class FileDialogAnswerer : public QObject {
       timer_.stop();
       title = dialog->windowTitle();
       filters = dialog->nameFilters();
+      folder = dialog->directory().absolutePath();
       dialog->selectFile(file_);
       QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
       return;

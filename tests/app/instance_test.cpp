@@ -16,11 +16,17 @@ class InstanceTest : public QObject {
  private:
   static QString Program() { return QStringLiteral(LEXMIRA_BIN_DIR "/lexmira"); }
 
-  // The program with its lock and its settings in dir, off the user's own.
-  static void Prepare(QProcess& process, const TempDir& dir) {
+  // Where the program keeps its settings and its lock when started by Prepare.
+  static std::string LockDir(const TempDir& dir) {
+    return (dir.path() / "config" / "Norvane").string();
+  }
+  // The program with its settings (and so its lock) in dir, off the user's own, and a runtime
+  // directory of its own.
+  static void Prepare(QProcess& process, const TempDir& dir, const char* runtime = "run") {
+    std::filesystem::create_directories(dir.path() / runtime);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
-                       QString::fromStdString(dir.path().string()));
+                       QString::fromStdString((dir.path() / runtime).string()));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
                        QString::fromStdString((dir.path() / "config").string()));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -48,9 +54,18 @@ class InstanceTest : public QObject {
     QVERIFY(!guard.AlreadyRunning());
   }
 
+  void theLockIsInTheSettingsFolder() {
+    TempDir dir;
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir.path() / "config").string()));
+    QCOMPARE(QString::fromStdString(DefaultLockDirectory()), QString::fromStdString(LockDir(dir)));
+    QVERIFY(std::filesystem::is_directory(LockDir(dir)));
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+
   void aSecondCopyEndsAtOnceAndSilently() {
     TempDir dir;
-    const SingleInstanceGuard running(kInstanceLockName, dir.path().string());
+    std::filesystem::create_directories(LockDir(dir));
+    const SingleInstanceGuard running(kInstanceLockName, LockDir(dir));
     QProcess second;
     Prepare(second, dir);
     second.start();
@@ -59,17 +74,24 @@ class InstanceTest : public QObject {
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(second.readAllStandardOutput(), QByteArray());
     // The first copy is untouched: its lock is still held.
-    QVERIFY(SingleInstanceGuard(kInstanceLockName, dir.path().string()).AlreadyRunning());
+    QVERIFY(SingleInstanceGuard(kInstanceLockName, LockDir(dir)).AlreadyRunning());
   }
 
-  void aFirstCopyTakesTheLock() {
+  void aFirstCopyTakesTheLockForEverySessionOfTheUser() {
     TempDir dir;
     QProcess first;
-    Prepare(first, dir);
+    Prepare(first, dir, "run-1");
     first.start();
     QVERIFY(first.waitForStarted(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(
-        SingleInstanceGuard(kInstanceLockName, dir.path().string()).AlreadyRunning(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(SingleInstanceGuard(kInstanceLockName, LockDir(dir)).AlreadyRunning(),
+                             30000);
+    // A launch from another session, with a runtime directory of its own, still finds it.
+    QProcess second;
+    Prepare(second, dir, "run-2");
+    second.start();
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(first.state(), QProcess::Running);
     first.kill();
     QVERIFY(first.waitForFinished(30000));
   }

@@ -4,6 +4,7 @@
 #include "filters/interface_language.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <fstream>
 
 #include "app/about_form.h"
+#include "app/artwork.h"
 #include "app/main_form.h"
 #include "app/options_form.h"
 #include "app/progress_dialog.h"
@@ -144,6 +146,40 @@ class InterfaceLanguageTest : public QObject {
     QCOMPARE(InterfaceLanguage.load(), kBulgarian);
     QCOMPARE(Captions(), kBulgarianCaptions);
     QCOMPARE(StoredLanguage(), 2);
+  }
+
+  void qtsOwnDialogsSpeakTheInterfaceLanguage() {
+    const char* replace = "%1 already exists.\nDo you want to replace it?";
+    auto lookIn = [] {
+      QFileDialog dialog;
+      dialog.setOption(QFileDialog::DontUseNativeDialog);
+      return dialog.findChild<QLabel*>(QStringLiteral("lookInLabel"))->text();
+    };
+    Start();
+    QCOMPARE(lookIn(), QStringLiteral("Преглед на:"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", replace),
+             QStringLiteral("%1 вече съществува.\nИскате ли да го замените?"));
+    In<QAction>(Main(), "Lng")->trigger();
+    QCOMPARE(lookIn(), QStringLiteral("Look in:"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", replace), QString::fromLatin1(replace));
+    In<QAction>(Main(), "Lng")->trigger();
+    QCOMPARE(lookIn(), QStringLiteral("Преглед на:"));
+    // Gone with the program.
+    program_.reset();
+    QCOMPARE(QCoreApplication::translate("QFileDialog", replace), QString::fromLatin1(replace));
+  }
+
+  void theLanguageItemShowsTheBadgeOfTheLanguageItSwitchesTo() {
+    Start();
+    auto picture = [this] {
+      return In<QAction>(Main(), "Lng")->icon().pixmap(QSize(24, 16)).toImage();
+    };
+    const QImage english = FlagIcon(kEnglishFlagImage).pixmap(QSize(24, 16)).toImage();
+    const QImage bulgarian = FlagIcon(kBulgarianFlagImage).pixmap(QSize(24, 16)).toImage();
+    QVERIFY(english != bulgarian);
+    QCOMPARE(picture(), english);  // the Bulgarian interface offers English
+    In<QAction>(Main(), "Lng")->trigger();
+    QCOMPARE(picture(), bulgarian);
   }
 
   void aStoredChoiceIsInForceAtTheNextStart() {

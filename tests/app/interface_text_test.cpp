@@ -106,14 +106,16 @@ TEST(InterfaceTextTest, TheFirstRecordOfAPathAndLanguageWinsAndPathsAreCaseSensi
 
 TEST(InterfaceTextTest, LoadFailuresAreReportedAsLoadTranslations) {
   testing::TempDir missing;
-  EXPECT_EQ(LoadError(missing.dir()).rfind("LoadTranslations:File not found", 0), 0u)
-      << LoadError(missing.dir());
+  // Paths as they are on this system, the file's own where it is there.
+  EXPECT_EQ(LoadError(missing.dir()),
+            "LoadTranslations:File not found: " + missing.dir() + "data/interface.dat");
 
   testing::TempDir truncated;
   WriteInterfaceFile(truncated.dir(), std::string(2000, 'x'));
   const std::string path = truncated.dir() + "DATA/interface.dat";
   fs::resize_file(path, fs::file_size(path) / 2);
-  EXPECT_EQ(LoadError(truncated.dir()).rfind("LoadTranslations:", 0), 0u);
+  EXPECT_EQ(LoadError(truncated.dir()).rfind("LoadTranslations:" + path + ": ", 0), 0u)
+      << LoadError(truncated.dir());
 
   testing::TempDir malformed;
   WriteInterfaceFile(malformed.dir(), "A;1;ok\r\nB;x;bad\r\n");

@@ -8,8 +8,12 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileSystemModel>
+#include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSplitter>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -93,6 +97,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(direction->currentText(), QStringLiteral("Англ / Eng"));
     QCOMPARE(TargetLanguage.load(), kEnglish);
 
+    // English into English: the offer of the other direction is declined.
+    MessageBoxAnswerer keep(QStringLiteral("NoBtn"));
     QSignalSpy ended(&Form(), &TMainForm::WorkerEnded);
     QTest::mouseClick(Translate(), Qt::LeftButton);
     QTRY_COMPARE(output->toPlainText(), QStringLiteral("HELLO WORLD\nSECOND LINE"));
@@ -130,9 +136,10 @@ class MainWindowTest : public QObject {
     QVERIFY(engine_->Tokens().empty());
   }
 
-  void interruptEndsTheWaitAndTheWorkerFinishesItsUnit() {
+  void interruptEndsTheWaitAndKeepsTheFinishedPart() {
     StartWith();
     Child<QTextEdit>("Input")->setPlainText(QStringLiteral("first unit\nsecond unit"));
+    Child<QTextEdit>("OutPut")->setPlainText(QStringLiteral("earlier result"));
     engine_->CloseGate();
     QSignalSpy ended(&Form(), &TMainForm::WorkerEnded);
     QTest::mouseClick(Translate(), Qt::LeftButton);
@@ -140,27 +147,73 @@ class MainWindowTest : public QObject {
     QVERIFY(!Translate()->isEnabled());
     QVERIFY(program_->ProgressDialog()->isVisible());
 
-    // The window stops waiting at once, with the result in hand: none yet.
+    // The window stops waiting at once; the box is not emptied meanwhile.
     QTest::mouseClick(
         program_->ProgressDialog()->findChild<QPushButton*>(QStringLiteral("BitBtn1")),
         Qt::LeftButton);
     QVERIFY(StopRequested.load());
     QVERIFY(Translate()->isEnabled());
     QVERIFY(!program_->ProgressDialog()->isVisible());
-    QCOMPARE(Child<QTextEdit>("OutPut")->toPlainText(), QString());
+    QCOMPARE(Child<QTextEdit>("OutPut")->toPlainText(), QStringLiteral("earlier result"));
     QVERIFY(program_->Filters().IsBound());  // the worker still uses it
 
     engine_->OpenGate();
     QTRY_COMPARE(ended.count(), 1);
     QVERIFY(!program_->Filters().IsBound());
-    // The unit in hand was finished; the second was never started.
+    // The unit in hand was finished, the second never started: the document comes back with the
+    // finished unit translated and the rest as it was.
     QCOMPARE(engine_->Tokens(), (std::vector<std::u16string>{u"first", u"unit"}));
-    QCOMPARE(Child<QTextEdit>("OutPut")->toPlainText(), QString());
+    QCOMPARE(Child<QTextEdit>("OutPut")->toPlainText(), QStringLiteral("FIRST UNIT\nsecond unit"));
 
     // The next run is a whole one.
     QTest::mouseClick(Translate(), Qt::LeftButton);
     QTRY_COMPARE(Child<QTextEdit>("OutPut")->toPlainText(),
                  QStringLiteral("FIRST UNIT\nSECOND UNIT"));
+  }
+
+  void textAlreadyInTheTargetLanguageOffersTheOtherDirection() {
+    struct Case {
+      QString text;
+      int direction;     // LangCombo's position before Translate
+      QString answer;    // the button pressed, empty when no question may come
+      int translatedTo;  // the direction of the run
+    };
+    const std::vector<Case> cases = {
+        {QStringLiteral("Добър ден, свят! 42"), 1, QStringLiteral("YesBtn"), kEnglish},
+        {QStringLiteral("Добър ден"), 1, QStringLiteral("NoBtn"), kBulgarian},
+        {QStringLiteral("good morning"), 0, QStringLiteral("YesBtn"), kBulgarian},
+        // A Latin name in Bulgarian text, text of the other language, no letters at all.
+        {QStringLiteral("Здравей, Bob"), 1, QString(), kBulgarian},
+        {QStringLiteral("good morning"), 1, QString(), kBulgarian},
+        {QStringLiteral("12:30 - 14:00"), 1, QString(), kBulgarian},
+    };
+    StartWith();
+    for (const Case& c : cases) {
+      Child<QComboBox>("LangCombo")->setCurrentIndex(c.direction);
+      Child<QTextEdit>("Input")->setPlainText(c.text);
+      MessageBoxAnswerer boxes(c.answer.isEmpty() ? QStringLiteral("NoBtn") : c.answer);
+      QSignalSpy finished(&Form(), &TMainForm::TranslationFinished);
+      QSignalSpy ended(&Form(), &TMainForm::WorkerEnded);
+      QTest::mouseClick(Translate(), Qt::LeftButton);
+      QTRY_COMPARE(finished.count(), 1);
+      QTRY_COMPARE(ended.count(), 1);
+      if (c.answer.isEmpty()) {
+        QVERIFY2(boxes.SeenBoxes().empty(), qPrintable(c.text));
+      } else {
+        QCOMPARE(boxes.SeenBoxes().size(), 1u);
+        QCOMPARE(boxes.SeenBoxes()[0].title, QStringLiteral(" Confirmation "));
+        QCOMPARE(boxes.SeenBoxes()[0].buttons,
+                 (QStringList{QStringLiteral("NoBtn"), QStringLiteral("YesBtn")}));
+        QCOMPARE(boxes.Texts()[0], c.direction == 1
+                                       ? QStringLiteral("Текстът вече е на български. Да бъде ли "
+                                                        "преведен на английски?")
+                                       : QStringLiteral("Текстът вече е на английски. Да бъде ли "
+                                                        "преведен на български?"));
+      }
+      QCOMPARE(TargetLanguage.load(), c.translatedTo);
+      QCOMPARE(Child<QComboBox>("LangCombo")->currentIndex(), c.translatedTo - 1);
+      QCOMPARE(engine_->Directions().back(), c.translatedTo);
+    }
   }
 
   void aRunStartedRightAfterInterruptWaitsForTheStoppedWorker() {
@@ -253,9 +306,9 @@ class MainWindowTest : public QObject {
     {
       FileDialogAnswerer answer(saved);
       QTest::mouseClick(Child<QToolButton>("btnSave"), Qt::LeftButton);
-      QCOMPARE(answer.filters, (QStringList{QStringLiteral("DivX Subtitles [*.srt] (*.srt *.SRT)"),
-                                            QStringLiteral("RichText файлове [*.rtf] (*.RTF)"),
-                                            QStringLiteral("Всички файлове [*.*] (*)")}));
+      QCOMPARE(answer.filters, (QStringList{QStringLiteral("DivX Subtitles (*.srt)"),
+                                            QStringLiteral("RichText файлове (*.rtf)"),
+                                            QStringLiteral("Всички файлове (*)")}));
     }
     const std::string file = saved.toStdString() + ".srt";  // the filter's own extension
     std::ifstream in(file, std::ios::binary);
@@ -287,9 +340,9 @@ class MainWindowTest : public QObject {
       FileDialogAnswerer answer(file);
       QTest::mouseClick(Child<QToolButton>("btnLoad"), Qt::LeftButton);
       QCOMPARE(answer.title, QStringLiteral("Укажете файл за зареждане"));
-      QCOMPARE(answer.filters, (QStringList{QStringLiteral("Текстови файлове [*.txt] (*.TXT)"),
-                                            QStringLiteral("RichText файлове [*.rtf] (*.RTF)"),
-                                            QStringLiteral("Всички файлове [*.*] (*)")}));
+      QCOMPARE(answer.filters, (QStringList{QStringLiteral("Текстови файлове (*.txt)"),
+                                            QStringLiteral("RichText файлове (*.rtf)"),
+                                            QStringLiteral("Всички файлове (*)")}));
     }
     QCOMPARE(Child<QTextEdit>("Input")->toPlainText(), QStringLiteral("from a file"));
 
@@ -299,10 +352,61 @@ class MainWindowTest : public QObject {
       FileDialogAnswerer answer(saved);
       QTest::mouseClick(Child<QToolButton>("btnSave"), Qt::LeftButton);
       QCOMPARE(answer.title, QStringLiteral("Specify a filename to save the text to"));
-      QCOMPARE(answer.filters, (QStringList{QStringLiteral("RichText files [*.rtf] (*.RTF)"),
-                                            QStringLiteral("All files [*.*] (*)")}));
+      QCOMPARE(answer.filters, (QStringList{QStringLiteral("RichText files (*.rtf)"),
+                                            QStringLiteral("All files (*)")}));
     }
     QVERIFY(std::filesystem::exists(saved.toStdString() + ".rtf"));  // the default extension
+  }
+
+  void theTextFilesPatternFindsNamesInAnyLetterCase() {
+    for (const char* name : {"lower.txt", "UPPER.TXT", "other.rtf"}) {
+      std::ofstream(dir_->path() / name) << "x";
+    }
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilter(QStringLiteral("Text files (*.txt)"));
+    dialog.setDirectory(QString::fromStdString(dir_->dir()));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    QVERIFY(model != nullptr);
+    const QModelIndex root = model->index(QString::fromStdString(dir_->path().string()));
+    // What the filter does not match is hidden or disabled; the rest is listed.
+    auto shown = [&] {
+      QStringList names;
+      for (int row = 0; row < model->rowCount(root); ++row) {
+        const QModelIndex index = model->index(row, 0, root);
+        if (model->flags(index) & Qt::ItemIsEnabled) names << index.data().toString();
+      }
+      names.sort();
+      return names;
+    };
+    QTRY_COMPARE(shown(), (QStringList{QStringLiteral("UPPER.TXT"), QStringLiteral("lower.txt")}));
+  }
+
+  void theWindowsPlaceAndTheLastFolderAreRememberedBetweenRuns() {
+    StartWith();
+    Form().show();
+    Form().resize(720, 530);
+    auto* splitter = Child<QSplitter>("Splitter1");
+    splitter->setSizes({200, 300});
+    const QList<int> sizes = splitter->sizes();
+    const std::filesystem::path folder = dir_->path() / "texts";
+    std::filesystem::create_directories(folder);
+    const QString file = QString::fromStdString((folder / "a.txt").string());
+    std::ofstream(file.toStdString()) << "a";
+    {
+      FileDialogAnswerer answer(file);
+      QTest::mouseClick(Child<QToolButton>("btnLoad"), Qt::LeftButton);
+    }
+    QVERIFY(Form().close());
+    program_.reset();
+
+    Start(TestOptions(*dir_, engine_.get()));
+    Form().show();
+    QCOMPARE(Form().size(), QSize(720, 530));
+    QCOMPARE(Child<QSplitter>("Splitter1")->sizes(), sizes);
+    FileDialogAnswerer answer(PathIn("texts/none.rtf"));
+    QTest::mouseClick(Child<QToolButton>("btnSave"), Qt::LeftButton);
+    QCOMPARE(answer.folder, QString::fromStdString(folder.string()));
   }
 
   void clipboardCommandsActOnlyOnTheTwoBoxes() {
@@ -348,6 +452,40 @@ class MainWindowTest : public QObject {
       QCOMPARE(save->x(), translate->x() - 23 - 1);
       QCOMPARE(load->x(), save->x() - 23 - 1);
       QVERIFY(load->isVisible());
+    }
+  }
+
+  void atTheNarrowestWidthEverythingFitsInBothLanguages() {
+    StartWith();
+    Form().show();
+    QMenuBar* bar = Form().menuBar();
+    auto* lngButton = Child<QToolButton>("LngButton");
+    for (int round = 0; round < 2; ++round) {
+      if (round == 1) {
+        // Switched in a wide window, which need not change its size for it.
+        Form().resize(1000, 400);
+        QTRY_COMPARE(Form().width(), 1000);
+        program_->SwitchLanguage();
+        QCOMPARE(Form().width(), 1000);
+        QVERIFY(lngButton->width() >= lngButton->sizeHint().width());
+      }
+      Form().resize(100, 400);  // held at the minimum
+      QTRY_COMPARE(Form().width(), Form().minimumWidth());
+      QTRY_COMPARE(Child<QWidget>("Panel1")->width(), Form().centralWidget()->width());
+      // The language button shows its whole caption, after a switch too.
+      QVERIFY(lngButton->width() >= lngButton->sizeHint().width());
+      QVERIFY(lngButton->geometry().right() < bar->width());
+      // The direction box ends before the load button starts.
+      QVERIFY(Child<QComboBox>("LangCombo")->geometry().right() <
+              Child<QToolButton>("btnLoad")->x());
+      // No item is folded away behind the menu bar's extension button, none runs under the corner.
+      auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+      QVERIFY(extension == nullptr || !extension->isVisible());
+      for (QAction* action : bar->actions()) {
+        const QRect item = bar->actionGeometry(action);
+        QVERIFY(!item.isEmpty());
+        QVERIFY2(item.right() < lngButton->x(), qPrintable(action->text()));
+      }
     }
   }
 
@@ -462,6 +600,49 @@ class MainWindowTest : public QObject {
     client.join();
     QVERIFY2(answer.find("a=%48%45%4C%4C%4F") != std::string::npos, answer.c_str());
     QCOMPARE(engine_->Directions().front(), kEnglish);
+  }
+
+  void aTakenPortIsReportedInTheStatusLineAndTheLog() {
+    // Another program listens on the port.
+    const int holder = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    QCOMPARE(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    QCOMPARE(listen(holder, 1), 0);
+    socklen_t length = sizeof address;
+    getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = ntohs(address.sin_port);
+
+    MakeProgramDir(*dir_);
+    StartupOptions options = TestOptions(*dir_, engine_.get());
+    options.httpPort = port;
+    options.logs = LogSwitches{false, true};
+    Start(std::move(options));
+    ::close(holder);
+    QCOMPARE(Form().ServerPort(), 0);
+    QVERIFY(!program_->Terminated());
+    auto* status = Form().findChild<QStatusBar*>(QStringLiteral("StatusLine"));
+    QVERIFY(status != nullptr && status->isVisible());
+    const QString prefix =
+        QStringLiteral("Локалната услуга за превод не можа да започне работа на порт ") +
+        QString::number(port) + QStringLiteral(" и е изключена: ");
+    QVERIFY2(status->currentMessage().startsWith(prefix), qPrintable(status->currentMessage()));
+    std::ifstream in(dir_->path() / "Log" / "LX.LOG", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    QVERIFY2(log.find("HTTP: HttpServer: cannot listen on 127.0.0.1:" + std::to_string(port)) !=
+                 std::string::npos,
+             log.c_str());
+  }
+
+  void aServiceThatStartsLeavesTheStatusLineAway() {
+    MakeProgramDir(*dir_);
+    StartupOptions options = TestOptions(*dir_, engine_.get());
+    options.httpPort = 0;
+    Start(std::move(options));
+    Form().show();
+    QVERIFY(Form().ServerPort() > 0);
+    QVERIFY(!Form().findChild<QStatusBar*>(QStringLiteral("StatusLine"))->isVisible());
   }
 
   void aDoubleClickOnTheTrayBringsTheWindowAndTheProgressBack() {

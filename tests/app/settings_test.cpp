@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,29 @@ TEST_F(SettingsTest, AFirstStartCreatesTheKeyWithTheDefaults) {
   EXPECT_EQ(settings.maxPlans, 25);
   EXPECT_EQ(settings.complexity, 5);
   EXPECT_EQ(settings.storedInterfaceLanguage, 2);
+  EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(SettingsTest, NamesAreWrittenAsTheyReadAndEscapedOnesStillRead) {
+  WriteFile("[General]\nMax%20Plans=33\nComplexity=7\nInterfaceLanguage=1\n");
+  Settings settings = Make(File());
+  settings.LoadSettings();
+  EXPECT_EQ(settings.maxPlans, 33);
+  settings.place.lastFolder = QString::fromUtf8("/home/у/a\\b\nc=d; e");
+  settings.place.geometry = QByteArray("\x01\x02\xff", 3);
+  settings.SaveSettings();
+  settings.SaveWindowPlace();
+  std::ifstream in(File().toStdString());
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("\nMax Plans=33\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("%20"), std::string::npos) << text;
+
+  Settings again = Make(File());
+  again.LoadSettings();
+  EXPECT_EQ(again.maxPlans, 33);
+  EXPECT_EQ(again.complexity, 7);
+  EXPECT_EQ(again.place.lastFolder, settings.place.lastFolder);
+  EXPECT_EQ(again.place.geometry, settings.place.geometry);
   EXPECT_TRUE(shown_.empty());
 }
 
@@ -122,6 +146,8 @@ TEST_F(SettingsTest, AKeyThatCannotBeOpenedIsReportedByTheLoadAndByItsSave) {
             u"Неможе да бъде отворен регистрационни ключ \"Software\\Norvane\\Lexmira2.5\". "
             u"Зареждане на стандартни настройки.");
   EXPECT_EQ(shown_[1], shown_[0]);
+  settings.SaveWindowPlace();  // quietly
+  EXPECT_EQ(shown_.size(), 2u);
   EXPECT_EQ(settings.maxPlans, 25);
   EXPECT_EQ(settings.complexity, 5);
 }

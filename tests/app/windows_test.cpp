@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -172,6 +173,26 @@ class WindowsTest : public QObject {
     QVERIFY(card->toPlainText().contains(QStringLiteral("къща")));
   }
 
+  void aMinimisedDictionaryComesBackFromTheMenu() {
+    Start(Options());
+    TDictionaryForm* form = program_->DictionaryForm();
+    Action("DictionaryMI")->trigger();
+    form->showMinimized();
+    QVERIFY(form->isMinimized());
+    Action("DictionaryMI")->trigger();
+    QVERIFY(form->isVisible());
+    QVERIFY(!form->isMinimized());
+  }
+
+  void everyWindowBearsTheProgramsIcon() {
+    Start(Options());
+    for (QWidget* window : program_->Windows()) {
+      QVERIFY2(!window->windowIcon().isNull(), qPrintable(window->objectName()));
+    }
+    TMsgDlg box;
+    QVERIFY(!box.windowIcon().isNull());
+  }
+
   void withoutALookUpTheCardStaysAsItIs() {
     StartupOptions options = Options();
     options.lookUpWord = {};
@@ -307,7 +328,17 @@ class WindowsTest : public QObject {
       QCOMPARE(grid->item(row, 1)->text(), Q(filters[static_cast<std::size_t>(row)].name));
       QCOMPARE(grid->item(row, 2)->text(), Q(filters[static_cast<std::size_t>(row)].description));
     }
-    QCOMPARE(grid->columnWidth(4), 385);
+    // Every column shows its heading and its texts whole, and is at least as wide as designed.
+    const std::vector<int> designed = {64, 64, 64, 64, 385};
+    for (int c = 0; c < grid->columnCount(); ++c) {
+      QVERIFY(grid->columnWidth(c) >= designed[static_cast<std::size_t>(c)]);
+      for (int row = 0; row < grid->rowCount(); ++row) {
+        QVERIFY(grid->columnWidth(c) >
+                grid->fontMetrics().horizontalAdvance(grid->item(row, c)->text()));
+      }
+      QVERIFY(grid->columnWidth(c) >= grid->horizontalHeader()->sectionSizeHint(c));
+    }
+    QVERIFY(grid->columnWidth(1) > 64);  // the names, "DivX Subtitles" and the like
     QTest::mouseClick(In<QPushButton>(window, "BitBtn1"), Qt::LeftButton);
     QVERIFY(!window->isVisible());
   }

@@ -17,10 +17,8 @@ TEST(ResolveDataPath, IgnoresCaseAndSeparatorsAndDoubledSeparators) {
   }
   const std::pair<const char*, const char*> cases[] = {
       {"\\DATA\\PHRS.DAT", "PHRS.DAT"},  // doubled separator after the program directory
-      {"DATA\\PHRCNDS.DAT", "PHRCNDS.DAT"},
-      {"Data\\CDHash.dat", "cdhash.DAT"},
-      {"data/cols.HDR", "cols.HDR"},
-      {"data//cols.hdr", "cols.HDR"},
+      {"DATA\\PHRCNDS.DAT", "PHRCNDS.DAT"}, {"Data\\CDHash.dat", "cdhash.DAT"},
+      {"data/cols.HDR", "cols.HDR"},        {"data//cols.hdr", "cols.HDR"},
   };
   for (const auto& [asked, found] : cases) {
     auto path = ResolveDataPath(tmp.dir(), asked);
@@ -30,6 +28,27 @@ TEST(ResolveDataPath, IgnoresCaseAndSeparatorsAndDoubledSeparators) {
   }
   EXPECT_FALSE(ResolveDataPath(tmp.dir(), "DATA/MISSING.DAT"));
   EXPECT_FALSE(ResolveDataPath(tmp.dir(), "DATA"));  // a directory is not a data file
+}
+
+TEST(DataFileDisplayPath, IsTheFileOnDiskOrTheNameWithThisSystemsSeparators) {
+  testing::TempDir tmp;
+  std::filesystem::create_directories(tmp.path() / "DATA");
+  std::ofstream(tmp.path() / "DATA" / "interface.dat") << "x";
+  const std::pair<const char*, std::string> cases[] = {
+      {"data\\interface.dat", "DATA/interface.dat"},
+      {"DATA\\WORDS.DAT", "DATA/WORDS.DAT"},
+      {"\\DATA\\\\PHRS.DAT", "DATA/PHRS.DAT"},
+      {"data/cols", "data/cols"},
+  };
+  for (const auto& [name, shown] : cases) {
+    EXPECT_EQ(DataFileDisplayPath(tmp.dir(), name), tmp.dir() + shown) << name;
+  }
+  try {
+    ThrowFileNotFound(tmp.dir(), "DATA\\WORDS.DAT");
+    ADD_FAILURE();
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()), "File not found: " + tmp.dir() + "DATA/WORDS.DAT");
+  }
 }
 
 TEST(ProgramDir, IsTheExecutablesDirectoryWithASeparator) {

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "database/sem_objects.h"
 #include "engine/base/encoding.h"
 #include "engine/dictionary_lookup.h"
 #include "engine/evaluation.h"
 #include "engine/engine_state.h"
 #include "engine/service.h"
+#include "engine/word_instances.h"
 #include "tests/support/loaded_data_set.h"
 
 namespace lexmira {
@@ -63,10 +65,30 @@ TEST_F(EvaluationTest, DictionaryCardGivesOneHeadingAndALinePerMeaning) {
 TEST_F(EvaluationTest, DictionaryCardForWordsItCannotTranslate) {
   EXPECT_EQ(LookUpWord(u"", 1), u"\"\" is an unknown word or collocation");
   EXPECT_EQ(LookUpWord(u"\u00A0", 2), u"\"\u00A0\" е непозната дума или словосъчетание");
-  // An unknown word still has its own fragment, but no translation into the target language.
-  EXPECT_EQ(LookUpWord(u"zzq", 1), u"");
+  // Fragments, but none with a translation into the target language: an unknown word, a number.
+  EXPECT_EQ(LookUpWord(u"zzq", 1), u"\"zzq\" is an unknown word or collocation");
+  EXPECT_EQ(LookUpWord(u"42", 2), u"\"42\" е непозната дума или словосъчетание");
   EXPECT_EQ(LanguageName(7, 2), u"италиански");
   EXPECT_EQ(LanguageName(12, 1), u"<undefined>");
+}
+
+TEST_F(EvaluationTest, ALookUpKeepsNoWordInstancesOrSemanticObjects) {
+  auto objectsInUse = [] {
+    int used = 0;
+    for (std::int32_t slot = 0; slot < kSemObjectSlots; ++slot) used += SemObjectAt(slot).free ? 0 : 1;
+    return used;
+  };
+  LookUpWord(u"bank", 2);  // whatever earlier translations left in the window is released here
+  const std::int32_t instances = WordInstances().InUse();
+  const int objects = objectsInUse();
+  for (int i = 0; i < 50; ++i) {
+    for (const char16_t* text : {u"bank", u"money bank", u"zzq", u"банка", u""}) LookUpWord(text, 2);
+  }
+  EXPECT_EQ(WordInstances().InUse(), instances);
+  EXPECT_EQ(objectsInUse(), objects);
+  // The card is still whole after its instances are gone.
+  EXPECT_EQ(LookUpWord(u"money", 2),
+            u"\r\n\"money\" (същ.) преведено от английски означава на български:\r\n     пари\r\n");
 }
 
 }  // namespace
