@@ -7,9 +7,11 @@
 
 #include "database/attribute_ids.h"
 #include "database/attributes.h"
+#include "database/word_store.h"
 #include "engine/base/encoding.h"
 #include "engine/base/text_utils.h"
 #include "engine/engine_state.h"
+#include "engine/glossary.h"
 #include "engine/tokenizer.h"
 #include "engine/word_instances.h"
 #include "engine/word_meanings.h"
@@ -187,6 +189,125 @@ struct Enumeration {
   }
 };
 
+// The lexicon's entry for a glossary target, so that it inflects as that word: the entry of the
+// target language whose words are the base forms of the term's words (of the part of speech, for
+// one word, when the glossary names one). -1 when the lexicon has no such entry.
+std::int32_t FindLexiconEntry(const std::u16string& term, std::int32_t language, std::int32_t kind) {
+  WordArray ids;
+  std::size_t at = 0;
+  const std::u16string key = GlossaryKey(term);
+  const bool single = key.find(u' ') == std::u16string::npos;
+  while (at <= key.size()) {
+    std::size_t end = key.find(u' ', at);
+    if (end == std::u16string::npos) end = key.size();
+    const std::u16string word = key.substr(at, end - at);
+    std::int32_t id = -1;
+    for (const InflexionData& d : GetInflexionData(word)) {
+      if (LowerCaseWord(d.form) != word) continue;
+      if (single && kind != 0 && d.category != kind) continue;
+      id = d.wordId;
+      break;
+    }
+    if (id < 0) return -1;
+    ids.push_back(id);
+    at = end + 1;
+  }
+  std::int32_t found = -1;
+  ForEachByWords(WordIdKey(ids), [&](std::int32_t k) {
+    const CollocationHeader& h = Collocations().Header(k);
+    if (found < 0 && h.language == language && (kind == 0 || h.kind == kind || !single)) found = h.id;
+  });
+  return found;
+}
+
+// A glossary entry for tokens s..a outweighs every dictionary reading of them: one fragment,
+// already translated, with the source's grammar (so the rules and the inflection still see the
+// number, the person, the tense of what the user wrote).
+void AddGlossaryFragment(int s, int a, const SourcePhrase& window, std::vector<Fragment>& list) {
+  const Glossary& glossary = ActiveGlossary();
+  if (glossary.Empty() || static_cast<std::size_t>(a - s + 1) > glossary.LongestTerm()) return;
+  std::u16string written;
+  for (int p = s; p <= a; ++p) {
+    const std::u16string& word = window[static_cast<std::size_t>(p)].Word;
+    if (InTargetScript(word)) return;
+    if (p > s) written += u' ';
+    written += AnalysisForm(word);
+  }
+  const std::int32_t target = TargetLanguage;
+  const WordEntryArr& last = window[static_cast<std::size_t>(a)];
+  const GlossaryEntry* entry = glossary.Find(written, target);
+  const WordEntry* reading = nullptr;
+  if (entry == nullptr && s == a) {
+    // One word also by its dictionary form: "bats" finds the entry for "bat".
+    for (const WordEntry& r : last.Meanings) {
+      entry = glossary.Find(r.Lemma, target);
+      if (entry != nullptr && (entry->category == 0 || entry->category == r.Category)) {
+        reading = &r;
+        break;
+      }
+      entry = nullptr;
+    }
+  }
+  if (entry == nullptr) return;
+  if (reading == nullptr) {
+    for (const WordEntry& r : last.Meanings) {
+      if (entry->category == 0 || r.Category == entry->category) {
+        reading = &r;
+        break;
+      }
+    }
+  }
+  const std::int32_t kind = entry->category != 0 ? entry->category
+                            : reading != nullptr && reading->Id >= 0 ? reading->Category
+                                                                    : 1;  // a noun by default
+
+  Collocation source;
+  source.text = written;
+  source.kind = kind;
+  source.language = entry->sourceLanguage;
+  source.id = -1;
+  source.templateIndex = -1;
+  if (reading != nullptr) source.attributes = reading->Attributes;
+  SetAttribute(source.attributes, kind);
+  SortAttributes(source.attributes);
+  const std::int32_t sourceInstance = NewWordInstance(source, s);
+
+  Collocation translation;
+  const bool keep = GlossaryKey(entry->target) == GlossaryKey(entry->source);
+  const std::int32_t id = keep ? -1 : FindLexiconEntry(entry->target, target, kind);
+  if (id >= 0) {
+    FetchWithTemplate(id, translation);
+  } else {
+    // Not a word of the lexicon: written as the glossary has it (or as the user wrote it, for a
+    // term kept untranslated).
+    translation.text = keep ? written : entry->target;
+    if (keep && s == a) translation.text = last.Word;
+    translation.kind = kind;
+    translation.language = target;
+    translation.id = -1;
+    translation.templateIndex = -1;
+    if (entry->gender != 0) translation.attributes.push_back(entry->gender);
+  }
+  if (entry->gender != 0) SetAttribute(translation.attributes, entry->gender);
+
+  Fragment f = FragmentOf(sourceInstance);
+  SetListInSet(f.LeftSet, WordInstance(sourceInstance).attributes);
+  f.Language = static_cast<std::uint8_t>(entry->sourceLanguage);
+  f.Complete = 1;
+  constexpr double kGlossaryWeight = 2.0;
+  constexpr double kGlossaryWordBonus = 1.5;
+  f.Score = kGlossaryWeight + kGlossaryWordBonus * (a - s + 1);
+  f.Translation = NewWordInstance(translation, s);
+  if (CarriesGroups(translation.kind)) {
+    for (std::int32_t group : kCarriedGroups) {
+      const std::int32_t v = GroupValueInSet(f.LeftSet, group);
+      if (v >= 0) SetInSet(f.RightSet, v);
+    }
+  }
+  SetListInSet(f.RightSet, WordInstance(f.Translation).attributes);
+  list.push_back(f);
+}
+
 }  // namespace
 
 std::vector<std::int32_t> TranslationIds(const std::string& translations) {
@@ -243,6 +364,7 @@ bool MatchEntry(std::int32_t entryId, const std::vector<const WordEntry*>& readi
 
 void BuildLexicalFragments(int s, int a, const SourcePhrase& window, std::vector<Fragment>& list) {
   list.clear();
+  AddGlossaryFragment(s, a, window, list);
   LexicalScratch& scratch = Scratch();
   // Words kept in the target language are no part of a source phrase.
   bool kept = false;
@@ -324,7 +446,8 @@ void BuildLexicalFragments(int s, int a, const SourcePhrase& window, std::vector
 void AssignTranslations(std::vector<Fragment>& list) {
   const std::size_t original = list.size();
   for (std::size_t i = 0; i < original; ++i) {
-    if (list[i].SourceWord < 0) continue;
+    // A glossary fragment comes translated.
+    if (list[i].SourceWord < 0 || list[i].Translation >= 0) continue;
     const std::int32_t source = list[i].SourceWord;
     // What is needed of the source entry, read before any instance is made: making one may move
     // the pool. The records are kept from call to call so that filling them reuses their buffers.

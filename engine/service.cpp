@@ -4,6 +4,7 @@
 #include "engine/base/error.h"
 #include "engine/base/text_utils.h"
 #include "engine/engine_state.h"
+#include "engine/glossary.h"
 #include "engine/output_shaping.h"
 #include "engine/segment_marker.h"
 #include "engine/token_engine.h"
@@ -160,6 +161,7 @@ std::u16string TranslateText(const std::u16string& text) {
   if (text.compare(0, PassThroughPrefix().size(), PassThroughPrefix()) == 0) {
     return NormalizeDashes(text);
   }
+  RefreshGlossary();
   std::u16string source = text;
   source.push_back(u' ');
 
@@ -235,6 +237,7 @@ std::u16string SplitSegment(std::u16string& joined, int j, int last) {
 
 void TranslateSegments(SegmentBatch& segments) {
   std::lock_guard lock(ServiceLock());
+  RefreshGlossary();
   try {
     Engine().ResetContext();
   } catch (...) {
