@@ -9,5 +9,6 @@ int RunFilters(int argc, char** argv);
 int RunServe(int argc, char** argv);
 int RunTranslate(int argc, char** argv);
 int RunLookup(int argc, char** argv);
+int RunGlossary(int argc, char** argv);
 
 }  // namespace lexmira::cli

@@ -16,10 +16,11 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"help", "help                      this text", RunHelp},
-    {"translate", "translate [--to bg|en] [--data DIR] [--filter NAME] [-o FILE] [FILE|-]", RunTranslate},
+    {"translate", "translate [--to bg|en] [--data DIR] [--glossary FILE] [--filter NAME] [-o FILE] [FILE|-]", RunTranslate},
     {"lookup", "lookup [--ui en|bg] [--to bg|en] [--data DIR] TEXT  the dictionary card", RunLookup},
     {"filters", "filters                   the installed file filters", RunFilters},
     {"serve", "serve [--port N] [--to bg|en]  the local HTTP translation service", RunServe},
+    {"glossary", "glossary list|add|remove [--file FILE]  the user's own words", RunGlossary},
 };
 
 }  // namespace

@@ -31,6 +31,7 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr const char* kUsage =
     "usage: lexmira-cli translate [--to bg|en] [--data DIR] [--max-plans N] [--complexity N]\n"
+    "                             [--glossary FILE]\n"
     "                             [--filter NAME] [--encoding utf-8|cp1251|utf-16] [-o FILE]\n"
     "                             [FILE|-]";
 

@@ -1,11 +1,13 @@
 #include "cli/translator_setup.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "database/data_dir.h"
 #include "engine/base/error.h"
 #include "engine/engine_state.h"
+#include "engine/glossary.h"
 #include "engine/load_database.h"
 
 namespace lexmira::cli {
@@ -46,6 +48,9 @@ bool TakeTranslatorOption(int argc, char** argv, int& i, TranslatorOptions& opti
     options.dataDir = argv[++i];
   } else if (option == "--max-plans") {
     options.maxPlans = TakeNumber(argc, argv, i, option, kMinMaxPlans, kMaxMaxPlans);
+  } else if (option == "--glossary") {
+    if (i + 1 >= argc) throw Error("--glossary needs a file");
+    options.glossaries.push_back(argv[++i]);
   } else if (option == "--complexity") {
     options.complexity = TakeNumber(argc, argv, i, option, kMinComplexity, kMaxComplexity);
   } else {
@@ -60,6 +65,15 @@ void LoadTranslator(const TranslatorOptions& options) {
   SetMaxPlans(options.maxPlans > 0 ? options.maxPlans : MaxPlans.load());
   const std::string programDir = ProgramDirFor(options.dataDir.empty() ? ProgramDir() : options.dataDir);
   lexmira::LoadTranslator(programDir);
+  std::vector<std::string> files = {UserGlossaryPath()};
+  for (const std::string& file : options.glossaries) {
+    if (!std::filesystem::exists(file)) throw Error("glossary " + file + " does not exist");
+    files.push_back(file);
+  }
+  SetGlossaryFiles(std::move(files));
+  for (const GlossaryProblem& p : GlossaryProblems()) {
+    std::fprintf(stderr, "lexmira-cli: %s:%d: %s (line skipped)\n", p.file.c_str(), p.line, p.message.c_str());
+  }
 }
 
 }  // namespace lexmira::cli

@@ -7,6 +7,7 @@
 #include "database/sem_objects.h"
 #include "engine/evaluation.h"
 #include "engine/engine_state.h"
+#include "engine/glossary.h"
 #include "engine/lexical_fragments.h"
 #include "engine/service.h"
 #include "engine/tokenizer.h"
@@ -181,14 +182,22 @@ std::u16string BuildDictionaryCard(const std::u16string& text, std::int32_t ui) 
 
 std::u16string LookUpWord(const std::u16string& text, std::int32_t ui) {
   std::lock_guard lock(ServiceLock());
+  RefreshGlossary();
+  // The user's own entry comes first, marked as the user's: it is what every translation uses.
+  std::u16string own;
+  if (const GlossaryEntry* entry = ActiveGlossary().Find(text, TargetLanguage)) {
+    own = u"\r\n\"" + entry->source + u"\" (" +
+          (ui == kBulgarianInterface ? u"моите думи" : u"my words") + u"):\r\n     " + entry->target + u"\r\n";
+  }
   std::u16string card = BuildDictionaryCard(text, ui);
   // An empty card (fragments, but none translated into the target language: an unknown word, a
   // number, a word of the target language itself) would leave the window blank.
   if (card == text || card.empty()) {
+    if (!own.empty()) return own;
     card = u"\"" + text + u"\"" +
            (ui == kBulgarianInterface ? u" е непозната дума или словосъчетание" : u" is an unknown word or collocation");
   }
-  return card;
+  return own + card;
 }
 
 }  // namespace lexmira

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +13,8 @@
 #include "engine/engine_state.h"
 #include "engine/service.h"
 #include "engine/translation_engine.h"
+#include "engine/glossary.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/loaded_data_set.h"
 
 namespace lexmira {
@@ -260,6 +265,37 @@ TEST_F(TranslationTest, AFullWindowDropsNoToken) {
   EXPECT_EQ(count, 200u);
   // A capitalised word the dictionary lacks is a name: it is not cut into two words.
   EXPECT_EQ(Translate("Househouse stands", kBulgarian), "Househouse стоя");
+}
+
+}  // namespace
+}  // namespace lexmira
+
+namespace lexmira {
+namespace {
+
+// The user's glossary over the fixture lexicon: the entries win over the dictionary, a target the
+// lexicon knows inflects as its word, and editing the file takes effect with the next translation.
+TEST_F(TranslationTest, TheGlossaryWinsAndInflects) {
+  testing::TempDir dir;
+  const std::string file = (dir.path() / "glossary.tsv").string();
+  auto write = [&](const std::string& text) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  };
+  write("# my words\ncity\tкъща\tnoun\nold house\tхижа\nbroken line without a tab\nstand\tstand\n");
+  SetGlossaryFiles({file});
+  ASSERT_EQ(GlossaryProblems().size(), 1u);
+  EXPECT_EQ(GlossaryProblems()[0].line, 4);
+  EXPECT_EQ(Translate("the big cities", kBulgarian), "големите къщи");  // plural, definite, agreeing
+  EXPECT_EQ(Translate("the old house", kBulgarian), "хижа");  // a phrase; no paradigm: as written
+  EXPECT_EQ(Translate("the house stands", kBulgarian), "къщата stands");  // kept untranslated
+  EXPECT_EQ(TranslateBatch({"the big", "cities"}, kBulgarian),
+            (std::vector<std::string>{"големите ", "къщи "}));
+  // An edit is read at the next translation; without the file the dictionary is back.
+  write("house\tград\tnoun\n");
+  EXPECT_EQ(Translate("the big house", kBulgarian), "големият град");
+  std::filesystem::remove(file);
+  EXPECT_EQ(Translate("the big house", kBulgarian), "голямата къща");
+  SetGlossaryFiles({});
 }
 
 }  // namespace
