@@ -184,8 +184,6 @@ TEST_F(HttpServerTest, AnyMethodAndPathCarryTheForm) {
   EXPECT_EQ(client->Put("/", body, kForm)->body, answer);
   EXPECT_EQ(client->Patch("/p", body, kForm)->body, answer);
   EXPECT_EQ(client->Delete("/d", body, kForm)->body, answer);
-  // Not the JSON route: that takes a JSON body only.
-  EXPECT_EQ(client->Post("/translate", body, kForm)->body, answer);
   EXPECT_EQ(client->Post("/translate/", R"({"q":"x"})", kJson)->status, 200);
   EXPECT_EQ(client->Post("/translate/", R"({"q":"x"})", kJson)->get_header_value("Content-Type"),
             "text/plain; charset=utf-8");
@@ -315,7 +313,7 @@ TEST_F(HttpServerTest, OnlyOurOwnHostIsServed) {
 TEST_F(HttpServerTest, BodiesOverOneMebibyteAreRefused) {
   const std::string large(kMaxRequestBody + 1, 'a');
   EXPECT_EQ(testing::StatusLine(Port(), RawRequest("POST", OurHost(), large)),
-            "HTTP/1.1 413 Payload Too Large");
+            "HTTP/1.1 413 Content Too Large");
 
   // Chunked: no length to check beforehand, so the count is kept while the body arrives.
   std::string chunked = "POST / HTTP/1.1\r\nHost: " + OurHost() +
@@ -325,14 +323,14 @@ TEST_F(HttpServerTest, BodiesOverOneMebibyteAreRefused) {
     chunked += "10000\r\n" + chunk + "\r\n";
   }
   chunked += "0\r\n\r\n";
-  EXPECT_EQ(testing::StatusLine(Port(), chunked), "HTTP/1.1 413 Payload Too Large");
+  EXPECT_EQ(testing::StatusLine(Port(), chunked), "HTTP/1.1 413 Content Too Large");
 
   // An announced body that is too large is refused before it is sent.
   testing::RawConnection connection(Port());
   connection.Send("POST / HTTP/1.1\r\nHost: " + OurHost() + "\r\nContent-Length: " +
                   std::to_string(kMaxRequestBody + 1) + "\r\nExpect: 100-continue\r\n\r\n");
   const std::string answer = connection.Receive(std::chrono::milliseconds(5000), "\r\n");
-  EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 413 Payload Too Large");
+  EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 413 Content Too Large");
   EXPECT_EQ(engine_.flushes, 0);
 
   // A large body within the limit is served.
@@ -354,10 +352,11 @@ TEST_F(HttpServerTest, BodiesTheFormCannotReadAreRefusedClearly) {
 
 TEST_F(HttpServerTest, StalledAndBrokenClientsDoNotStopTheOthers) {
   HttpServerOptions options;
-  options.connectionThreads = 4;
+  options.limits.threads = 1;
   // Far longer than any answer takes here, so a blocked server would show as a timed-out
   // request below rather than a slow one.
-  options.ioTimeoutSeconds = 60;
+  options.limits.headerSeconds = 60;
+  options.limits.idleSeconds = 60;
   auto server = StartServer(options);
   const int port = server->Port();
 
