@@ -225,6 +225,31 @@ int Connect(int port, bool blocking) {
   return fd;
 }
 
+// Waits until every socket of a non-blocking connect is connected or has failed; how many
+// connected.
+int AwaitConnected(const std::vector<int>& sockets, std::chrono::seconds wait) {
+  std::vector<pollfd> pending;
+  for (int fd : sockets) pending.push_back({fd, POLLOUT, 0});
+  int connected = 0;
+  const Clock::time_point until = Clock::now() + wait;
+  while (!pending.empty() && Clock::now() < until) {
+    if (poll(pending.data(), pending.size(), 100) < 0) break;
+    std::vector<pollfd> still;
+    for (const pollfd& p : pending) {
+      if (p.revents == 0) {
+        still.push_back({p.fd, POLLOUT, 0});
+        continue;
+      }
+      int error = 0;
+      socklen_t length = sizeof error;
+      getsockopt(p.fd, SOL_SOCKET, SO_ERROR, &error, &length);
+      if (error == 0) ++connected;
+    }
+    pending.swap(still);
+  }
+  return connected;
+}
+
 bool SendAll(int fd, const char* data, std::size_t length) {
   while (length > 0) {
     const ssize_t n = send(fd, data, length, MSG_NOSIGNAL);
@@ -448,6 +473,8 @@ int main(int argc, char** argv) {
       const int fd = Connect(port, false);
       if (fd >= 0) idle.push_back(fd);
     }
+    // Asked only once every connection is made (or refused), so the request meets all of them.
+    const int connected = AwaitConnected(idle, std::chrono::seconds(60));
     const double openedIn = std::chrono::duration<double>(Clock::now() - opening).count();
     const Clock::time_point asked = Clock::now();
     bool answered = false;
@@ -460,10 +487,10 @@ int main(int argc, char** argv) {
     for (int fd : idle) close(fd);
     const bool ok = answered && after < kIdleRecoveryLimitS;
     std::printf(
-        "idle     %zu connections opened in %.2f s; a request answered after %.2f s "
+        "idle     %d connections made in %.2f s; a request answered after %.2f s "
         "(%s 15 s); %d of them still open then\n",
-        idle.size(), openedIn, after, ok ? "under" : "NOT under", stillOpen);
-    passed = passed && ok && static_cast<int>(idle.size()) == settings.idle;
+        connected, openedIn, after, ok ? "under" : "NOT under", stillOpen);
+    passed = passed && ok && connected == settings.idle;
   }
 
   // Memory.
