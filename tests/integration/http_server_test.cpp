@@ -462,6 +462,8 @@ TEST_F(HttpServerTest, BodiesTheFormCannotReadAreRefusedClearly) {
                                                    "Content-Type: multipart/form-data; "
                                                    "boundary=x\r\n")),
             "HTTP/1.1 415 Unsupported Media Type");
+  EXPECT_EQ(testing::StatusLine(Port(), RawRequest("BREW", OurHost(), "a=hi")),
+            "HTTP/1.1 405 Method Not Allowed");
   EXPECT_EQ(engine_.flushes, 0);
 }
 
@@ -528,6 +530,8 @@ TEST_F(HttpServerTest, HeadersMustBeCompleteInTime) {
 // without a request in progress; one whose request is under way stays.
 TEST_F(HttpServerTest, AtTheLimitTheIdlestConnectionMakesRoom) {
   HttpServerOptions options;
+  // One event loop takes the connections in the order they were made.
+  options.limits.threads = 1;
   options.limits.connections = 3;
   options.limits.headerSeconds = 60;
   options.limits.idleSeconds = 60;
@@ -535,10 +539,14 @@ TEST_F(HttpServerTest, AtTheLimitTheIdlestConnectionMakesRoom) {
   const int port = server->Port();
   const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
 
-  // Oldest of all, but busy: its headers are in and its body is on the way.
+  // Oldest of all, but busy: its headers are in (the server asked for the body) and its body is
+  // on the way.
   testing::RawConnection busy(port);
   busy.Send("POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-            "\r\nContent-Length: 7\r\n\r\na=");
+            "\r\nContent-Length: 7\r\nExpect: 100-continue\r\n\r\n");
+  ASSERT_NE(busy.Receive(std::chrono::milliseconds(5000), "\r\n\r\n").find("100 Continue"),
+            std::string::npos);
+  busy.Send("a=");
   settle();
   testing::RawConnection idleOld(port);
   settle();
@@ -562,6 +570,7 @@ TEST_F(HttpServerTest, AtTheLimitTheIdlestConnectionMakesRoom) {
 // own memory and is refused; bodies arriving together share a bounded memory.
 TEST_F(HttpServerTest, LongLinesAndHeldBodiesAreBounded) {
   HttpServerOptions options;
+  options.limits.threads = 1;
   options.limits.bodyMemory = 1000;
   auto server = StartServer(options);
   const int port = server->Port();
@@ -582,7 +591,7 @@ TEST_F(HttpServerTest, LongLinesAndHeldBodiesAreBounded) {
   };
   testing::RawConnection first(port);
   first.Send(request(802) + "a=" + std::string(500, 'x'));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   testing::RawConnection second(port);
   second.Send(request(800) + std::string(800, 'y'));
   const std::string refused = second.Receive(std::chrono::milliseconds(5000), "\r\n");
