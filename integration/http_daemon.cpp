@@ -46,14 +46,19 @@ bool SameName(std::string_view a, std::string_view b) {
                                             [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
+enum class Phase {
+  kWaiting,    // for the headers of a request
+  kReceiving,  // the headers are in, the body is arriving
+  kAnswering,  // the request is whole; it is being translated or its answer is going out
+};
+
 // One open connection, the library's socket context.
 struct Connection {
   int fd = -1;
-  // Its start, or the moment its previous answer went out: the headers of the next request are
-  // due within headerSeconds of it.
+  Phase phase = Phase::kWaiting;
+  // When the phase began: the connection's start or its previous answer for kWaiting, the end of
+  // the headers for kReceiving.
   Clock::time_point since;
-  // A request's headers are in and its answer has not gone out yet.
-  bool busy = false;
   // Shut down by us; the library closes it at its next turn.
   bool closing = false;
 };
@@ -96,6 +101,7 @@ class HttpDaemon::Impl {
     limits_.threads = std::max(1, limits_.threads);
     limits_.connections = std::max(1, limits_.connections);
     limits_.headerSeconds = std::max(1, limits_.headerSeconds);
+    limits_.requestSeconds = std::max(1, limits_.requestSeconds);
     limits_.idleSeconds = std::max(1, limits_.idleSeconds);
   }
 
@@ -191,7 +197,7 @@ class HttpDaemon::Impl {
       std::lock_guard lock(self.lock_);
       self.connections_.insert(connection);
       ++self.open_;
-      if (self.open_ > self.limits_.connections) self.EvictLocked();
+      if (self.open_ > self.limits_.connections) self.EvictLocked(*connection);
       return;
     }
     auto* connection = static_cast<Connection*>(*context);
@@ -205,39 +211,50 @@ class HttpDaemon::Impl {
     *context = nullptr;
   }
 
-  // Makes room by closing the connection that has waited longest without a request in progress:
-  // an idle or stalled one goes before any that is being answered. When every other connection is
-  // busy, that is the newcomer itself.
-  void EvictLocked() {
-    Connection* oldest = nullptr;
+  // Makes room for `newcomer`. Goes first the connection that has waited longest for a request
+  // (idle, or stalled in its headers); then, when all others have requests under way, the one
+  // whose body has been arriving longest, as a body trickled in could otherwise hold its place for
+  // the whole request deadline; the newcomer itself only when every other one is being answered.
+  void EvictLocked(Connection& newcomer) {
+    Connection* waiting = nullptr;
+    Connection* receiving = nullptr;
     for (Connection* c : connections_) {
-      if (c->busy || c->closing || c->fd < 0) continue;
+      if (c == &newcomer || c->closing || c->fd < 0) continue;
+      Connection*& oldest = c->phase == Phase::kWaiting ? waiting : receiving;
+      if (c->phase == Phase::kAnswering) continue;
       if (oldest == nullptr || c->since < oldest->since) oldest = c;
     }
-    if (oldest != nullptr) CloseLocked(*oldest);
+    Connection* chosen = waiting != nullptr ? waiting : receiving;
+    CloseLocked(chosen != nullptr ? *chosen : newcomer);
   }
 
-  // Closes connections whose headers are overdue. The library's own timeout starts again with
-  // every byte, so a client sending one header line every few seconds would never meet it.
+  // Closes connections whose headers or bodies are overdue. The library's own timeout starts
+  // again with every byte, so a client sending one header line every few seconds would never
+  // meet it.
   void Sweep() {
-    const auto allowed = std::chrono::seconds(limits_.headerSeconds);
+    const auto headers = std::chrono::seconds(limits_.headerSeconds);
+    const auto request = std::chrono::seconds(limits_.requestSeconds);
     std::unique_lock lock(lock_);
     while (!stopping_) {
       wake_.wait_for(lock, kSweepInterval);
       const Clock::time_point now = Clock::now();
       for (Connection* c : connections_) {
-        if (!c->busy && !c->closing && c->fd >= 0 && now - c->since > allowed) CloseLocked(*c);
+        if (c->closing || c->fd < 0) continue;
+        if ((c->phase == Phase::kWaiting && now - c->since > headers) ||
+            (c->phase == Phase::kReceiving && now - c->since > request)) {
+          CloseLocked(*c);
+        }
       }
     }
   }
 
-  void SetBusy(struct MHD_Connection* handle, bool busy) {
+  void SetPhase(struct MHD_Connection* handle, Phase phase) {
     const MHD_ConnectionInfo* info =
         MHD_get_connection_info(handle, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
     if (info == nullptr || info->socket_context == nullptr) return;
     auto* connection = static_cast<Connection*>(info->socket_context);
     std::lock_guard lock(lock_);
-    connection->busy = busy;
+    connection->phase = phase;
     connection->since = Clock::now();
   }
 
@@ -249,7 +266,7 @@ class HttpDaemon::Impl {
     if (exchange == nullptr) {
       exchange = new Exchange;
       *context = exchange;
-      self.SetBusy(handle, true);
+      self.SetPhase(handle, Phase::kReceiving);
       exchange->request.method = method != nullptr ? method : "";
       exchange->request.path = url != nullptr ? url : "";
       MHD_get_connection_values(handle, MHD_HEADER_KIND, &CollectHeader,
@@ -266,7 +283,10 @@ class HttpDaemon::Impl {
       }
       return self.Receive(data, length, *exchange);
     }
+    // The request is whole. A refusal sent before its body keeps the connection receiving, so a
+    // client cannot trickle in a body the server no longer wants without a deadline.
     if (exchange->answered) return MHD_YES;
+    self.SetPhase(handle, Phase::kAnswering);
     if (exchange->refusal) return self.Refuse(handle, *exchange, *exchange->refusal);
     return self.Finish(handle, *exchange);
   }
@@ -373,7 +393,7 @@ class HttpDaemon::Impl {
     self.Release(*exchange);
     const bool large = exchange->largest > kTrimAfter;
     delete exchange;
-    self.SetBusy(handle, false);
+    self.SetPhase(handle, Phase::kWaiting);
     if (large) malloc_trim(0);
   }
 

@@ -5,9 +5,11 @@
 // layer owns everything a hostile local client could use to shut the others out or to make the
 // process grow:
 //   - at most `connections` open at once; when a new one would pass that, the connection that
-//     has waited longest without a request in progress is closed to make room;
+//     has waited longest for a request is closed to make room (failing that, the one whose body
+//     has been arriving longest);
 //   - a request's headers must be complete within `headerSeconds` of the connection's start (or
-//     of the previous answer on a kept-alive connection), however slowly its bytes trickle in;
+//     of the previous answer on a kept-alive connection), however slowly its bytes trickle in,
+//     and its body within `requestSeconds` of its headers;
 //   - header lines and the read buffer live in `connectionMemory` bytes per connection, so one
 //     endless line is refused once it fills them;
 //   - a body is at most kMaxRequestBody bytes whatever its transfer encoding, and all bodies
@@ -45,8 +47,10 @@ struct HttpLimits {
   int threads = 4;
   int connections = 256;
   int headerSeconds = 5;
+  // Far longer than any local client takes to send 1 MiB.
+  int requestSeconds = 30;
   // A connection that sends or takes nothing for this long while a request is in progress (its
-  // body arriving, its answer leaving) is closed.
+  // body arriving, its answer leaving) is closed. Translating takes as long as it takes.
   int idleSeconds = 10;
   std::size_t connectionMemory = 32 * 1024;
   std::size_t bodyMemory = std::size_t{64} << 20;

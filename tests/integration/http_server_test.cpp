@@ -501,6 +501,7 @@ TEST_F(HttpServerTest, StalledAndBrokenClientsDoNotStopTheOthers) {
 TEST_F(HttpServerTest, HeadersMustBeCompleteInTime) {
   HttpServerOptions options;
   options.limits.headerSeconds = 1;
+  options.limits.requestSeconds = 2;
   options.limits.idleSeconds = 60;
   auto server = StartServer(options);
   const int port = server->Port();
@@ -517,6 +518,20 @@ TEST_F(HttpServerTest, HeadersMustBeCompleteInTime) {
   EXPECT_TRUE(closed);
   EXPECT_LT(took, std::chrono::milliseconds(2500));
 
+  // A body trickled in has a deadline of its own.
+  testing::RawConnection body(port);
+  const auto bodyStart = std::chrono::steady_clock::now();
+  body.Send("POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+            "\r\nContent-Length: 100\r\n\r\na=");
+  closed = false;
+  for (int byte = 0; byte < 40 && !closed; ++byte) {
+    body.Send("x");
+    closed = body.ClosedWithin(std::chrono::milliseconds(300));
+  }
+  EXPECT_TRUE(closed);
+  EXPECT_GT(std::chrono::steady_clock::now() - bodyStart, std::chrono::milliseconds(1500));
+  EXPECT_LT(std::chrono::steady_clock::now() - bodyStart, std::chrono::milliseconds(4500));
+
   // A kept-alive connection that sends nothing after its answer goes the same way.
   testing::RawConnection kept(port);
   kept.Send("POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
@@ -524,6 +539,29 @@ TEST_F(HttpServerTest, HeadersMustBeCompleteInTime) {
   EXPECT_NE(kept.Receive(std::chrono::milliseconds(5000), "%48%49%20").find("%48%49%20"),
             std::string::npos);
   EXPECT_TRUE(kept.ClosedWithin(std::chrono::milliseconds(2500)));
+}
+
+// Translating takes as long as it takes: the connection's timeouts are for its bytes, not for
+// the engine.
+TEST_F(HttpServerTest, ASlowTranslationIsStillAnswered) {
+  class SlowEngine : public testing::ScriptedEngine {
+   public:
+    std::u16string TranslateToken(const std::u16string& token, const std::string& marker) override {
+      if (token.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+      return ScriptedEngine::TranslateToken(token, marker);
+    }
+  } slow;
+  InstallTokenEngine(&slow);
+  HttpServerOptions options;
+  options.limits.headerSeconds = 1;
+  options.limits.idleSeconds = 1;
+  auto server = StartServer(options);
+  httplib::Client client(kHttpAddress, server->Port());
+  client.set_read_timeout(20);
+  const auto result = client.Post("/", "a=slow", kForm);
+  InstallTokenEngine(&engine_);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->body, "a=%53%4C%4F%57%20");
 }
 
 // At the connection limit a newcomer is let in by closing the connection that has waited longest
@@ -564,6 +602,23 @@ TEST_F(HttpServerTest, AtTheLimitTheIdlestConnectionMakesRoom) {
   busy.Send("still");
   const std::string answer = busy.Receive(std::chrono::milliseconds(5000), "%20");
   EXPECT_NE(answer.find("a=%53%54%49%4C%4C%20"), std::string::npos) << answer;
+
+  // With no idle connection left, the body that has been arriving longest makes room.
+  std::vector<std::unique_ptr<testing::RawConnection>> bodies;
+  for (int i = 0; i < 3; ++i) {
+    bodies.push_back(std::make_unique<testing::RawConnection>(port));
+    bodies.back()->Send("POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                        "\r\nContent-Length: 100\r\nExpect: 100-continue\r\n\r\n");
+    ASSERT_NE(bodies.back()->Receive(std::chrono::milliseconds(5000), "\r\n\r\n").find("100"),
+              std::string::npos);
+    bodies.back()->Send("a=");
+    settle();
+  }
+  const auto inTurn = client.Post("/", "a=turn", kForm);
+  ASSERT_TRUE(inTurn);
+  EXPECT_EQ(inTurn->body, "a=%54%55%52%4E%20");
+  EXPECT_TRUE(bodies[0]->ClosedWithin(std::chrono::milliseconds(1000)));
+  EXPECT_FALSE(bodies[2]->ClosedWithin(std::chrono::milliseconds(200)));
 }
 
 // What a client may make the server hold is bounded: one endless line fills the connection's
