@@ -89,9 +89,11 @@ bool SentByWebPage(const HttpRequest& request) {
     while (!origin.empty() && (origin.front() == ' ' || origin.front() == '\t')) {
       origin.remove_prefix(1);
     }
+    while (!origin.empty() && (origin.back() == ' ' || origin.back() == '\t')) {
+      origin.remove_suffix(1);
+    }
     const std::string lowered = Lowered(origin);
-    if (StartsWith(lowered, "http:") || StartsWith(lowered, "https:") ||
-        StartsWith(lowered, "null")) {
+    if (StartsWith(lowered, "http:") || StartsWith(lowered, "https:") || lowered == "null") {
       return true;
     }
   }
