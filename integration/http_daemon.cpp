@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -73,6 +74,15 @@ struct Exchange {
   // Bytes of this body counted in the shared body memory.
   std::size_t counted = 0;
   std::size_t largest = 0;
+  // Handed to a worker, and the worker's answer once it is ready.
+  bool handedOver = false;
+  std::optional<HttpResponse> answer;
+};
+
+// A whole request waiting for a worker; its connection is suspended meanwhile.
+struct Job {
+  struct MHD_Connection* handle;
+  Exchange* exchange;
 };
 
 enum MHD_Result CollectHeader(void* cls, enum MHD_ValueKind, const char* key, const char* value) {
@@ -117,8 +127,8 @@ class HttpDaemon::Impl {
     }
     const auto hardLimit = static_cast<unsigned int>(limits_.connections + kEvictionSlack);
     daemon_ = MHD_start_daemon(
-        MHD_USE_AUTO_INTERNAL_THREAD, 0, nullptr, nullptr, &Impl::Access, this,
-        MHD_OPTION_LISTEN_SOCKET, listener, MHD_OPTION_THREAD_POOL_SIZE,
+        MHD_USE_AUTO_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, &Impl::Access,
+        this, MHD_OPTION_LISTEN_SOCKET, listener, MHD_OPTION_THREAD_POOL_SIZE,
         static_cast<unsigned int>(limits_.threads), MHD_OPTION_CONNECTION_LIMIT, hardLimit,
         MHD_OPTION_CONNECTION_TIMEOUT, static_cast<unsigned int>(limits_.idleSeconds),
         MHD_OPTION_CONNECTION_MEMORY_LIMIT, limits_.connectionMemory, MHD_OPTION_NOTIFY_CONNECTION,
@@ -133,11 +143,28 @@ class HttpDaemon::Impl {
       stopping_ = false;
     }
     sweeper_ = std::thread([this] { Sweep(); });
+    {
+      std::lock_guard lock(jobsLock_);
+      takingJobs_ = true;
+      workersEnd_ = false;
+    }
+    for (int i = 0; i < limits_.threads; ++i) workers_.emplace_back([this] { Work(); });
   }
 
   void Stop() {
     if (daemon_ == nullptr) return;
-    // Closes the listening socket and every connection, and waits for the handlers running.
+    {
+      // The library must not stop with a connection suspended: every request handed over is
+      // answered first, and requests that become whole meanwhile are refused.
+      std::unique_lock lock(jobsLock_);
+      takingJobs_ = false;
+      jobsDone_.wait(lock, [this] { return jobsOpen_ == 0; });
+      workersEnd_ = true;
+    }
+    jobsReady_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+    workers_.clear();
+    // Closes the listening socket and every connection.
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
     {
@@ -286,9 +313,14 @@ class HttpDaemon::Impl {
     // The request is whole. A refusal sent before its body keeps the connection receiving, so a
     // client cannot trickle in a body the server no longer wants without a deadline.
     if (exchange->answered) return MHD_YES;
+    if (exchange->answer) return Send(handle, *exchange, std::move(*exchange->answer));
+    if (exchange->handedOver) return MHD_YES;
     self.SetPhase(handle, Phase::kAnswering);
     if (exchange->refusal) return self.Refuse(handle, *exchange, *exchange->refusal);
-    return self.Finish(handle, *exchange);
+    if (!self.HandOver(handle, *exchange)) {
+      return self.Refuse(handle, *exchange, kHttpServiceUnavailable);
+    }
+    return MHD_YES;
   }
 
   enum MHD_Result Begin(struct MHD_Connection* handle, Exchange& exchange) {
@@ -298,7 +330,7 @@ class HttpDaemon::Impl {
     } catch (...) {
       refusal = handlers_.refuse(exchange.request, kHttpInternalError);
     }
-    if (refusal) return Send(handle, exchange, *refusal);
+    if (refusal) return Send(handle, exchange, std::move(*refusal));
     const std::string length = exchange.request.Header("Content-Length");
     // strtoull saturates, so an absurdly long length counts as too large as well.
     if (!length.empty() && std::strtoull(length.c_str(), nullptr, 10) > kMaxRequestBody) {
@@ -325,7 +357,40 @@ class HttpDaemon::Impl {
     return MHD_YES;
   }
 
-  enum MHD_Result Finish(struct MHD_Connection* handle, Exchange& exchange) {
+  // Whole requests are answered on workers of their own, never on an event loop: a translation
+  // may take long, and the loop's other connections, whose headers may be arriving meanwhile, go
+  // on being read. The connection is suspended until its answer is ready; the library then calls
+  // the access handler again, which sends it. False when the daemon is stopping.
+  bool HandOver(struct MHD_Connection* handle, Exchange& exchange) {
+    {
+      std::lock_guard lock(jobsLock_);
+      if (!takingJobs_) return false;
+      exchange.handedOver = true;
+      MHD_suspend_connection(handle);
+      jobs_.push_back({handle, &exchange});
+      ++jobsOpen_;
+    }
+    jobsReady_.notify_one();
+    return true;
+  }
+
+  void Work() {
+    std::unique_lock lock(jobsLock_);
+    for (;;) {
+      jobsReady_.wait(lock, [this] { return !jobs_.empty() || workersEnd_; });
+      if (jobs_.empty()) return;
+      const Job job = jobs_.front();
+      jobs_.pop_front();
+      lock.unlock();
+      job.exchange->answer = Answer(*job.exchange);
+      // The exchange belongs to the library again from here on.
+      MHD_resume_connection(job.handle);
+      lock.lock();
+      if (--jobsOpen_ == 0) jobsDone_.notify_all();
+    }
+  }
+
+  HttpResponse Answer(Exchange& exchange) {
     HttpResponse response;
     try {
       response = handlers_.answer(exchange.request);
@@ -338,7 +403,7 @@ class HttpDaemon::Impl {
     }
     Release(exchange);
     exchange.largest = std::max(exchange.largest, response.body.size());
-    return Send(handle, exchange, response);
+    return response;
   }
 
   enum MHD_Result Refuse(struct MHD_Connection* handle, Exchange& exchange, int status) {
@@ -367,12 +432,25 @@ class HttpDaemon::Impl {
     std::string().swap(exchange.request.body);
   }
 
+  // The answer's body goes to the library as it is, and is freed when the library is done with
+  // it, which is after the request is reported complete: memory goes back to the system there.
+  static void FreeBody(void* cls) {
+    auto* body = static_cast<std::string*>(cls);
+    const bool large = body->size() > kTrimAfter;
+    delete body;
+    if (large) malloc_trim(0);
+  }
+
   static enum MHD_Result Send(struct MHD_Connection* handle, Exchange& exchange,
-                              const HttpResponse& response) {
+                              HttpResponse response) {
     exchange.answered = true;
-    MHD_Response* reply = MHD_create_response_from_buffer(
-        response.body.size(), const_cast<char*>(response.body.data()), MHD_RESPMEM_MUST_COPY);
-    if (reply == nullptr) return MHD_NO;
+    auto* body = new std::string(std::move(response.body));
+    MHD_Response* reply = MHD_create_response_from_buffer_with_free_callback_cls(
+        body->size(), body->data(), &FreeBody, body);
+    if (reply == nullptr) {
+      delete body;
+      return MHD_NO;
+    }
     if (!response.contentType.empty()) {
       MHD_add_response_header(reply, MHD_HTTP_HEADER_CONTENT_TYPE, response.contentType.c_str());
     }
@@ -409,6 +487,15 @@ class HttpDaemon::Impl {
   std::unordered_set<Connection*> connections_;
   int open_ = 0;  // connections not being closed
   std::thread sweeper_;
+
+  std::mutex jobsLock_;
+  std::condition_variable jobsReady_;
+  std::condition_variable jobsDone_;
+  std::deque<Job> jobs_;
+  int jobsOpen_ = 0;  // handed over and not yet answered
+  bool takingJobs_ = false;
+  bool workersEnd_ = false;
+  std::vector<std::thread> workers_;
 };
 
 HttpDaemon::HttpDaemon(HttpLimits limits, HttpHandlers handlers)

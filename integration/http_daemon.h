@@ -1,9 +1,10 @@
 #pragma once
 
 // Our own thin layer over GNU libmicrohttpd for the local translation service: a few event-loop
-// threads serve every connection, so a client that stalls holds a socket, never a thread. The
-// layer owns everything a hostile local client could use to shut the others out or to make the
-// process grow:
+// threads serve every connection, so a client that stalls holds a socket, never a thread, and
+// whole requests are answered on workers, so a long translation holds a worker, never a loop.
+// The layer owns everything a hostile local client could use to shut the others out or to make
+// the process grow:
 //   - at most `connections` open at once; when a new one would pass that, the connection that
 //     has waited longest for a request is closed to make room (failing that, the one whose body
 //     has been arriving longest);
@@ -42,8 +43,7 @@ constexpr int kHttpInternalError = 500;
 constexpr int kHttpServiceUnavailable = 503;
 
 struct HttpLimits {
-  // Event-loop threads. A request being translated holds its thread until the answer is ready;
-  // the connections of the other threads go on meanwhile.
+  // Event-loop threads, and as many workers answering whole requests.
   int threads = 4;
   int connections = 256;
   int headerSeconds = 5;

@@ -547,7 +547,7 @@ TEST_F(HttpServerTest, ASlowTranslationIsStillAnswered) {
   class SlowEngine : public testing::ScriptedEngine {
    public:
     std::u16string TranslateToken(const std::u16string& token, const std::string& marker) override {
-      if (token.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+      if (token == u"slow") std::this_thread::sleep_for(std::chrono::milliseconds(2500));
       return ScriptedEngine::TranslateToken(token, marker);
     }
   } slow;
@@ -555,13 +555,31 @@ TEST_F(HttpServerTest, ASlowTranslationIsStillAnswered) {
   HttpServerOptions options;
   options.limits.headerSeconds = 1;
   options.limits.idleSeconds = 1;
+  options.limits.threads = 1;
   auto server = StartServer(options);
-  httplib::Client client(kHttpAddress, server->Port());
-  client.set_read_timeout(20);
-  const auto result = client.Post("/", "a=slow", kForm);
+  const int port = server->Port();
+
+  httplib::Client second(kHttpAddress, port);
+  second.set_keep_alive(true);
+  second.set_read_timeout(20);
+  const auto before = second.Post("/", "a=before", kForm);
+
+  std::string firstAnswer = "none";
+  std::thread first([&] {
+    httplib::Client client(kHttpAddress, port);
+    client.set_read_timeout(20);
+    if (const auto result = client.Post("/", "a=slow", kForm)) firstAnswer = result->body;
+  });
+  // A request sent on a kept-alive connection while the first is being translated has sent its
+  // headers in time, even though it waits longer than that for its turn.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto waited = second.Post("/", "a=next", kForm);
+  first.join();
   InstallTokenEngine(&engine_);
-  ASSERT_TRUE(result);
-  EXPECT_EQ(result->body, "a=%53%4C%4F%57%20");
+  EXPECT_TRUE(before);
+  EXPECT_EQ(firstAnswer, "a=%53%4C%4F%57%20");
+  ASSERT_TRUE(waited);
+  EXPECT_EQ(waited->body, "a=%4E%45%58%54%20");
 }
 
 // At the connection limit a newcomer is let in by closing the connection that has waited longest
