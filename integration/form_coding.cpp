@@ -1,5 +1,7 @@
 #include "integration/form_coding.h"
 
+#include <algorithm>
+
 #include "engine/base/encoding.h"
 
 namespace lexmira {
@@ -62,6 +64,7 @@ std::vector<std::string> SplitDelimitedText(std::string_view text) {
 }
 
 std::string JoinDelimitedText(const std::vector<std::string>& fields) {
+  if (fields.size() == 1 && fields[0].empty()) return {kFieldQuote, kFieldQuote};
   std::string out;
   for (std::size_t f = 0; f < fields.size(); ++f) {
     if (f > 0) out.push_back(kFieldDelimiter);
@@ -124,6 +127,23 @@ std::string PercentEncodeAll(std::string_view bytes) {
     out.push_back(kDigits[b & 0x0F]);
   }
   return out;
+}
+
+std::vector<std::pair<std::string, std::string>> DecodeUrlEncodedForm(std::string_view body) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  while (!body.empty()) {
+    const std::size_t end = std::min(body.find('&'), body.size());
+    const std::string_view field = body.substr(0, end);
+    body.remove_prefix(std::min(end + 1, body.size()));
+    if (field.empty()) continue;
+    const std::size_t equals = field.find('=');
+    if (equals == std::string_view::npos) {
+      fields.emplace_back(UrlDecode(field), "");
+    } else {
+      fields.emplace_back(UrlDecode(field.substr(0, equals)), UrlDecode(field.substr(equals + 1)));
+    }
+  }
+  return fields;
 }
 
 FormField DecodeFormField(std::string_view field) {

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace lexmira {
@@ -21,7 +22,8 @@ constexpr char kFieldQuote = '"';
 std::vector<std::string> SplitDelimitedText(std::string_view text);
 
 // The inverse: fields joined by the delimiter; a field that holds a character up to U+0020, a
-// quote or the delimiter is written between quotes, with its own quotes doubled.
+// quote or the delimiter is written between quotes, with its own quotes doubled. A list of one
+// empty field is written as two quotes, so that it does not read back as no field at all.
 std::string JoinDelimitedText(const std::vector<std::string>& fields);
 
 // "+" becomes a space and "%" with two hexadecimal digits (either case) the byte they name when
@@ -31,6 +33,11 @@ std::string UrlDecode(std::string_view text);
 
 // Every byte becomes "%" and two upper-case hexadecimal digits: "abc" gives "%61%62%63".
 std::string PercentEncodeAll(std::string_view bytes);
+
+// A body in the usual URL encoding of HTML forms, as the JSON API's clients send it: fields cut
+// at "&" only, each name and value URL-decoded at its first "=" (a field without one is a name
+// with an empty value), empty fields skipped. Bytes stay bytes.
+std::vector<std::pair<std::string, std::string>> DecodeUrlEncodedForm(std::string_view body);
 
 // A field decoded to UTF-16: the name up to and including the first "=" (empty when there is
 // none) and the value after it (the whole field when there is no "=").

@@ -3,23 +3,25 @@
 // The local HTTP translation service. Other programs on the same computer send form fields and
 // get them back translated, all the fields of one request as one connected batch; it is how
 // scripts, editors and the browser add-on reach the translator. Any method and any path carry
-// the form; besides it, POST /translate with a JSON body and GET /languages speak the JSON
-// translation API of translate_api.h. The server listens on 127.0.0.1 only and answers only
-// requests whose Host names the loopback address or localhost with its own port, so a web page
-// cannot reach it through a rebound DNS name. The desktop program and `lexmira-cli serve` both
-// run it; it needs nothing of the user interface.
+// the form; besides it, POST /translate (a JSON or a form body) and GET /languages speak the JSON
+// translation API of translate_api.h, whose errors are JSON too. The server listens on 127.0.0.1
+// only and answers only requests whose Host names the loopback address or localhost with its own
+// port, so a web page cannot reach it through a rebound DNS name. Nor does it answer a request a
+// web page sends (an Origin of http:, https: or "null"): a page cannot read the answers, but it
+// could keep the translator busy. Browser add-ons (chrome-extension:, moz-extension: origins) and
+// local programs, which send no Origin, are served. The desktop program and `lexmira-cli serve`
+// both run it; it needs nothing of the user interface.
 
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+#include "integration/http_daemon.h"
 
 namespace lexmira {
 
 constexpr int kDefaultHttpPort = 4357;
 inline constexpr char kHttpAddress[] = "127.0.0.1";
-// Larger bodies are refused with 413 before any translation starts.
-constexpr std::size_t kMaxRequestBody = std::size_t{1} << 20;
 
 struct HttpServerOptions {
   // 0 lets the system choose a free port; Port() tells which one it took.
@@ -27,11 +29,8 @@ struct HttpServerOptions {
   // The direction the program currently shows (1 English, 2 Bulgarian), asked before each form
   // request. Empty: TargetLanguage is left as it stands.
   std::function<std::int32_t()> direction;
-  // Connections served at once. Each open connection holds one thread, so a client that stalls
-  // costs one thread and the others go on.
-  int connectionThreads = 16;
-  // A connection that sends or takes nothing for this long is closed, which frees its thread.
-  int ioTimeoutSeconds = 5;
+  // What slow, stalled or greedy clients may hold (see http_daemon.h).
+  HttpLimits limits;
 };
 
 class HttpServer {
@@ -41,10 +40,11 @@ class HttpServer {
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  // Binds 127.0.0.1 and serves on a thread of its own until Stop. Throws Error when the port
+  // Binds 127.0.0.1 and serves on threads of its own until Stop. Throws Error when the port
   // cannot be bound (another server on it, say) or when the server already runs.
   void Start();
-  // Stops listening and waits for the open connections to end. Safe to call twice.
+  // Stops listening, closes the open connections and waits for the answers in progress. Safe to
+  // call twice.
   void Stop();
   // The bound port once Start has returned.
   int Port() const;

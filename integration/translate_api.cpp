@@ -9,6 +9,7 @@
 #include "engine/engine_state.h"
 #include "engine/service.h"
 #include "integration/field_batch.h"
+#include "integration/form_coding.h"
 
 namespace lexmira {
 
@@ -24,7 +25,7 @@ std::string Dump(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-ApiAnswer Fail(const std::string& message) { return {kBadRequest, Dump(Json{{"error", message}})}; }
+ApiAnswer Fail(const std::string& message) { return {kBadRequest, ApiError(message)}; }
 
 // Puts the program's own direction back however the translation ends.
 class DirectionRestore {
@@ -46,29 +47,7 @@ class DirectionRestore {
   const std::function<std::int32_t()>& direction_;
 };
 
-}  // namespace
-
-bool IsJsonContentType(std::string_view contentType) {
-  std::string_view media = contentType.substr(0, contentType.find(';'));
-  while (!media.empty() && (media.front() == ' ' || media.front() == '\t')) media.remove_prefix(1);
-  while (!media.empty() && (media.back() == ' ' || media.back() == '\t')) media.remove_suffix(1);
-  constexpr std::string_view kJson = "application/json";
-  if (media.size() != kJson.size()) return false;
-  for (std::size_t i = 0; i < media.size(); ++i) {
-    char c = media[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kJson[i]) return false;
-  }
-  return true;
-}
-
-ApiAnswer ApiTranslate(std::string_view body, const std::function<std::int32_t()>& direction) {
-  Json request;
-  try {
-    request = Json::parse(body);
-  } catch (const Json::parse_error& e) {
-    return Fail("the body is not valid JSON (at byte " + std::to_string(e.byte) + ")");
-  }
+ApiAnswer TranslateRequest(const Json& request, const std::function<std::int32_t()>& direction) {
   if (!request.is_object()) return Fail("the body must be a JSON object");
 
   const auto q = request.find("q");
@@ -129,6 +108,52 @@ ApiAnswer ApiTranslate(std::string_view body, const std::function<std::int32_t()
     }
   }
   return {200, Dump(Json{{"translatedText", translated}})};
+}
+
+}  // namespace
+
+std::string ApiError(const std::string& message) { return Dump(Json{{"error", message}}); }
+
+bool IsJsonContentType(std::string_view contentType) {
+  std::string_view media = contentType.substr(0, contentType.find(';'));
+  while (!media.empty() && (media.front() == ' ' || media.front() == '\t')) media.remove_prefix(1);
+  while (!media.empty() && (media.back() == ' ' || media.back() == '\t')) media.remove_suffix(1);
+  constexpr std::string_view kJson = "application/json";
+  if (media.size() != kJson.size()) return false;
+  for (std::size_t i = 0; i < media.size(); ++i) {
+    char c = media[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kJson[i]) return false;
+  }
+  return true;
+}
+
+ApiAnswer ApiTranslate(std::string_view body, const std::function<std::int32_t()>& direction) {
+  Json request;
+  try {
+    request = Json::parse(body);
+  } catch (const Json::parse_error& e) {
+    return Fail("the body is not valid JSON (at byte " + std::to_string(e.byte) + ")");
+  } catch (const Json::exception&) {
+    // A number beyond what a double holds, say: well-formed, but not for us to read.
+    return Fail("the body is not valid JSON (a number out of range)");
+  }
+  return TranslateRequest(request, direction);
+}
+
+ApiAnswer ApiTranslateForm(std::string_view body, const std::function<std::int32_t()>& direction) {
+  Json request = Json::object();
+  for (const auto& [name, value] : DecodeUrlEncodedForm(body)) {
+    const auto known = request.find(name);
+    if (known == request.end()) {
+      request[name] = value;
+    } else if (name == "q") {
+      // Every q is text the client wants back; more than one make a batch.
+      if (!known->is_array()) *known = Json::array({*known});
+      known->push_back(value);
+    }
+  }
+  return TranslateRequest(request, direction);
 }
 
 std::string ApiLanguages() {

@@ -5,8 +5,10 @@
 //   POST /translate  {"q": text or [texts], "source": "en"|"bg"|"auto", "target": "bg"|"en"}
 //                    answers {"translatedText": translation or [translations]}, q's own shape
 //   GET /languages   answers the two languages with the one target each can go to
-// Errors answer 400 with {"error": message}. Only the direction matters to the engine: "source"
-// is checked and otherwise ignored, as the engine knows each word's language from the dictionary.
+// The fields of /translate may come as a JSON object or as URL-encoded form fields
+// (q=…&source=en&target=bg), the API's other encoding; the answer is JSON either way. Errors
+// answer 400 with {"error": message}. Only the direction matters to the engine: "source" is
+// checked and otherwise ignored, as the engine knows each word's language from the dictionary.
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +30,12 @@ bool IsJsonContentType(std::string_view contentType);
 // own current direction, before the service lock is released, so a client's target never
 // outlives its request.
 ApiAnswer ApiTranslate(std::string_view body, const std::function<std::int32_t()>& direction);
+
+// The same for the form encoding. A "q" given more than once is a batch, answered as an array.
+ApiAnswer ApiTranslateForm(std::string_view body, const std::function<std::int32_t()>& direction);
+
+// The API's error body: {"error": message}.
+std::string ApiError(const std::string& message);
 
 // The body of /languages.
 std::string ApiLanguages();

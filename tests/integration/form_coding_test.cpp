@@ -66,13 +66,31 @@ TEST(FormCodingTest, JoinDelimitedTextQuotesOnlyWhereNeeded) {
   EXPECT_EQ(JoinDelimitedText({"", "a="}), "&a=");
   EXPECT_EQ(JoinDelimitedText({"\xD0\xB8="}), "\xD0\xB8=");  // UTF-8 bytes need no quotes
   EXPECT_EQ(JoinDelimitedText({}), "");
+  EXPECT_EQ(JoinDelimitedText({""}), "\"\"");  // one empty field is not no field
 }
 
 TEST(FormCodingTest, JoinThenSplitGivesTheFieldsBack) {
-  const std::vector<std::string> fields = {"plain",   "with space", "with&amp",
-                                           "q\"uote", "",           "\"lead"};
-  EXPECT_EQ(SplitDelimitedText(JoinDelimitedText(fields)),
-            (std::vector<std::string>{"plain", "with space", "with&amp", "q\"uote", "", "\"lead"}));
+  const std::vector<std::vector<std::string>> lists = {
+      {"plain", "with space", "with&amp", "q\"uote", "", "\"lead"}, {""}, {"", ""}, {}};
+  for (const auto& fields : lists) EXPECT_EQ(SplitDelimitedText(JoinDelimitedText(fields)), fields);
+}
+
+TEST(FormCodingTest, DecodeUrlEncodedForm) {
+  using Fields = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    std::string in;
+    Fields out;
+  };
+  const Case cases[] = {
+      {"q=Hello+world&source=en&target=bg",
+       {{"q", "Hello world"}, {"source", "en"}, {"target", "bg"}}},
+      {"q=a%26b%3Dc=d", {{"q", "a&b=c=d"}}},  // cut at the first "=" only
+      {"q=a b\"c", {{"q", "a b\"c"}}},        // blanks and quotes are plain characters here
+      {"&&q=&flag&", {{"q", ""}, {"flag", ""}}},
+      {"%71=%D0%B4", {{"q", "\xD0\xB4"}}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DecodeUrlEncodedForm(c.in), c.out) << c.in;
 }
 
 TEST(FormCodingTest, DecodeFormFieldCutsAtTheFirstEquals) {

@@ -144,6 +144,8 @@ TEST_F(HttpServerTest, FormBodies) {
       // UTF-8 both ways: the scripted engine upper-cases only ASCII.
       {"%D0%B8%D0%BC%D0%B5=%D0%B4%D0%BE%D0%BC+home",
        {{"\xD0\xB8\xD0\xBC\xD0\xB5=", "\xD0\xB4\xD0\xBE\xD0\xBC HOME "}}},
+      // A sole field that decodes to nothing still comes back, as an empty field.
+      {"%", {{"", ""}}},
       {"", {}},
   };
   for (const Case& c : cases) {
@@ -153,6 +155,7 @@ TEST_F(HttpServerTest, FormBodies) {
     EXPECT_EQ(DecodeAnswer(result->body), c.answer) << c.body;
   }
   EXPECT_EQ(Post("my+name=hi")->body, "\"my name=%48%49%20\"");
+  EXPECT_EQ(Post("%00")->body, "\"\"");
 }
 
 TEST_F(HttpServerTest, MoreThanAHundredFieldsTakeFurtherBatches) {
@@ -184,8 +187,6 @@ TEST_F(HttpServerTest, AnyMethodAndPathCarryTheForm) {
   EXPECT_EQ(client->Put("/", body, kForm)->body, answer);
   EXPECT_EQ(client->Patch("/p", body, kForm)->body, answer);
   EXPECT_EQ(client->Delete("/d", body, kForm)->body, answer);
-  // Not the JSON route: that takes a JSON body only.
-  EXPECT_EQ(client->Post("/translate", body, kForm)->body, answer);
   EXPECT_EQ(client->Post("/translate/", R"({"q":"x"})", kJson)->status, 200);
   EXPECT_EQ(client->Post("/translate/", R"({"q":"x"})", kJson)->get_header_value("Content-Type"),
             "text/plain; charset=utf-8");
@@ -255,17 +256,129 @@ TEST_F(HttpServerTest, JsonRouteRefusesMalformedRequests) {
       {R"({"q":"hi","target":"bg","source":"fr"})", "\"source\" must be"},
       {R"({"q":"hi","target":"bg","format":"html"})", "\"format\": \"text\""},
       {"{\"q\":\"\xFF\",\"target\":\"bg\"}", "not valid JSON"},  // not UTF-8
+      // Well-formed, but beyond what a double holds.
+      {R"({"q":"dog","target":"bg","x":1E400})", "not valid JSON"},
+      {R"({"q":"dog","target":"bg","x":-1e99999})", "not valid JSON"},
+      // Nested far deeper than any client writes: read without recursion, refused all the same.
+      {std::string(100000, '[') + std::string(100000, ']'), "must be a JSON object"},
+      {std::string(500000, '['), "not valid JSON"},
   };
   for (const Case& c : cases) {
     const auto result = Post(c.body, kJson, "/translate");
-    ASSERT_TRUE(result) << c.body;
-    EXPECT_EQ(result->status, 400) << c.body;
+    ASSERT_TRUE(result) << c.body.substr(0, 80);
+    EXPECT_EQ(result->status, 400) << c.body.substr(0, 80);
+    EXPECT_EQ(result->get_header_value("Content-Type"), kJson);
     const Json answer = Json::parse(result->body);
-    ASSERT_TRUE(answer.contains("error")) << c.body;
+    ASSERT_TRUE(answer.contains("error")) << c.body.substr(0, 80);
     EXPECT_NE(answer["error"].get<std::string>().find(c.error), std::string::npos)
-        << c.body << " → " << result->body;
+        << c.body.substr(0, 80) << " → " << result->body;
   }
   EXPECT_TRUE(engine_.translateCalls.empty());
+}
+
+// Every refusal on the API's path speaks the API's error shape, whatever refused it.
+TEST_F(HttpServerTest, ApiRefusalsAreJsonErrors) {
+  const std::string host = "Host: " + OurHost() + "\r\n";
+  struct Case {
+    std::string request;
+    std::string status;
+  };
+  const Case cases[] = {
+      {"GET /translate HTTP/1.1\r\n" + host + "\r\n", "405"},
+      {"POST /translate HTTP/1.1\r\n" + host +
+           "Origin: https://site.example\r\nContent-Type: application/json\r\n"
+           "Content-Length: 9\r\n\r\n{\"q\":\"x\"}",
+       "403"},
+      {"POST /translate HTTP/1.1\r\n" + host +
+           "Content-Type: application/json\r\nContent-Length: " +
+           std::to_string(kMaxRequestBody + 1) + "\r\nExpect: 100-continue\r\n\r\n",
+       "413"},
+      {"POST /translate HTTP/1.1\r\n" + host +
+           "Content-Type: multipart/form-data; boundary=x\r\nContent-Length: 5\r\n\r\n--x--",
+       "415"},
+  };
+  for (const Case& c : cases) {
+    testing::RawConnection connection(Port());
+    connection.Send(c.request);
+    const std::string answer = connection.Receive(std::chrono::milliseconds(5000), "}");
+    EXPECT_EQ(answer.substr(0, 12), "HTTP/1.1 " + c.status) << answer;
+    EXPECT_NE(answer.find("Content-Type: application/json\r\n"), std::string::npos) << answer;
+    const std::size_t bodyStart = answer.find("\r\n\r\n");
+    ASSERT_NE(bodyStart, std::string::npos) << answer;
+    const Json error = Json::parse(answer.substr(bodyStart + 4), nullptr, false);
+    EXPECT_TRUE(error.is_object() && error.contains("error") && error["error"].is_string())
+        << answer;
+  }
+  EXPECT_TRUE(engine_.translateCalls.empty());
+}
+
+// The API's other encoding: the same fields as a form. "source" is a field, not text.
+TEST_F(HttpServerTest, TranslateTakesFormFieldsToo) {
+  struct Case {
+    std::string body;
+    const char* type;
+    int status;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"q=hello+world&source=en&target=bg", kForm, 200, R"({"translatedText":"HELLO WORLD"})"},
+      {"source=auto&target=en&q=x%26y%3Dz&api_key=", kForm, 200,
+       R"({"translatedText":"X & Y = Z"})"},
+      {"q=%D0%B4%D0%BE%D0%BC&target=en", kForm, 200, R"({"translatedText":"dom"})"},
+      // More than one q: a batch, answered in their order.
+      {"q=one&q=&q=two+three&target=bg", kForm, 200,
+       R"({"translatedText":["ONE","","TWO THREE"]})"},
+      // A client that names no type sends a form.
+      {"q=hi&target=bg", "", 200, R"({"translatedText":"HI"})"},
+      {"source=en&target=bg", kForm, 400, R"({"error":"\"q\" is missing"})"},
+      {"q=hi&source=en&target=de", kForm, 400,
+       R"({"error":"\"target\" must be \"bg\" or \"en\""})"},
+  };
+  for (const Case& c : cases) {
+    const auto result = Client()->Post("/translate", c.body, c.type);
+    ASSERT_TRUE(result) << c.body;
+    EXPECT_EQ(result->status, c.status) << c.body;
+    EXPECT_EQ(result->get_header_value("Content-Type"), kJson) << c.body;
+    EXPECT_EQ(Json::parse(result->body), Json::parse(c.answer)) << c.body;
+  }
+  EXPECT_EQ(engine_.wrongDirection, 0);
+  EXPECT_EQ(TargetLanguage, kBulgarian);
+}
+
+TEST_F(HttpServerTest, WebPagesAreRefusedAddOnsAndProgramsServed) {
+  struct Case {
+    std::string origin;  // empty: none sent
+    const char* status;
+  };
+  const Case cases[] = {
+      {"", "HTTP/1.1 200 OK"},
+      {"chrome-extension://abcdefghijklmnopabcdefghijklmnop", "HTTP/1.1 200 OK"},
+      {"moz-extension://3f0a1c52-7d1e-4b8e-9a39-0c3d2e1f4a5b", "HTTP/1.1 200 OK"},
+      {"http://site.example", "HTTP/1.1 403 Forbidden"},
+      {"https://site.example:8443", "HTTP/1.1 403 Forbidden"},
+      {"HTTPS://SITE.EXAMPLE", "HTTP/1.1 403 Forbidden"},
+      {"http://127.0.0.1:8000", "HTTP/1.1 403 Forbidden"},  // a local web page is a web page
+      // A sandboxed frame or a page from a file: any page can make one.
+      {"null", "HTTP/1.1 403 Forbidden"},
+  };
+  for (const Case& c : cases) {
+    const std::string origin = c.origin.empty() ? "" : "Origin: " + c.origin + "\r\n";
+    EXPECT_EQ(testing::StatusLine(Port(), RawRequest("POST", OurHost(), "a=hi", origin)), c.status)
+        << c.origin;
+  }
+  // A page's origin next to an add-on's is still a page.
+  EXPECT_EQ(testing::StatusLine(Port(), RawRequest("POST", OurHost(), "a=hi",
+                                                   "Origin: chrome-extension://abc\r\n"
+                                                   "Origin: https://site.example\r\n")),
+            "HTTP/1.1 403 Forbidden");
+  EXPECT_EQ(engine_.flushes, 3);
+
+  // The add-on's batch: an array from its own origin, answered in order.
+  const auto batch = Client()->Post("/translate", {{"Origin", "moz-extension://abc"}},
+                                    R"({"q":["first one","second"],"target":"bg"})", kJson);
+  ASSERT_TRUE(batch);
+  EXPECT_EQ(batch->status, 200);
+  EXPECT_EQ(Json::parse(batch->body), Json::parse(R"({"translatedText":["FIRST ONE","SECOND"]})"));
 }
 
 TEST_F(HttpServerTest, LanguagesListsTheTwoDirections) {
@@ -315,7 +428,7 @@ TEST_F(HttpServerTest, OnlyOurOwnHostIsServed) {
 TEST_F(HttpServerTest, BodiesOverOneMebibyteAreRefused) {
   const std::string large(kMaxRequestBody + 1, 'a');
   EXPECT_EQ(testing::StatusLine(Port(), RawRequest("POST", OurHost(), large)),
-            "HTTP/1.1 413 Payload Too Large");
+            "HTTP/1.1 413 Content Too Large");
 
   // Chunked: no length to check beforehand, so the count is kept while the body arrives.
   std::string chunked = "POST / HTTP/1.1\r\nHost: " + OurHost() +
@@ -325,14 +438,14 @@ TEST_F(HttpServerTest, BodiesOverOneMebibyteAreRefused) {
     chunked += "10000\r\n" + chunk + "\r\n";
   }
   chunked += "0\r\n\r\n";
-  EXPECT_EQ(testing::StatusLine(Port(), chunked), "HTTP/1.1 413 Payload Too Large");
+  EXPECT_EQ(testing::StatusLine(Port(), chunked), "HTTP/1.1 413 Content Too Large");
 
   // An announced body that is too large is refused before it is sent.
   testing::RawConnection connection(Port());
   connection.Send("POST / HTTP/1.1\r\nHost: " + OurHost() + "\r\nContent-Length: " +
                   std::to_string(kMaxRequestBody + 1) + "\r\nExpect: 100-continue\r\n\r\n");
   const std::string answer = connection.Receive(std::chrono::milliseconds(5000), "\r\n");
-  EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 413 Payload Too Large");
+  EXPECT_EQ(answer.substr(0, answer.find("\r\n")), "HTTP/1.1 413 Content Too Large");
   EXPECT_EQ(engine_.flushes, 0);
 
   // A large body within the limit is served.
@@ -349,15 +462,18 @@ TEST_F(HttpServerTest, BodiesTheFormCannotReadAreRefusedClearly) {
                                                    "Content-Type: multipart/form-data; "
                                                    "boundary=x\r\n")),
             "HTTP/1.1 415 Unsupported Media Type");
+  EXPECT_EQ(testing::StatusLine(Port(), RawRequest("BREW", OurHost(), "a=hi")),
+            "HTTP/1.1 405 Method Not Allowed");
   EXPECT_EQ(engine_.flushes, 0);
 }
 
 TEST_F(HttpServerTest, StalledAndBrokenClientsDoNotStopTheOthers) {
   HttpServerOptions options;
-  options.connectionThreads = 4;
+  options.limits.threads = 1;
   // Far longer than any answer takes here, so a blocked server would show as a timed-out
   // request below rather than a slow one.
-  options.ioTimeoutSeconds = 60;
+  options.limits.headerSeconds = 60;
+  options.limits.idleSeconds = 60;
   auto server = StartServer(options);
   const int port = server->Port();
 
@@ -378,6 +494,188 @@ TEST_F(HttpServerTest, StalledAndBrokenClientsDoNotStopTheOthers) {
   }
   stalled.clear();
   server->Stop();
+}
+
+// The headers are due a fixed time after the connection starts: a client that trickles them in,
+// one line at a time, is cut off all the same.
+TEST_F(HttpServerTest, HeadersMustBeCompleteInTime) {
+  HttpServerOptions options;
+  options.limits.headerSeconds = 1;
+  options.limits.requestSeconds = 2;
+  options.limits.idleSeconds = 60;
+  auto server = StartServer(options);
+  const int port = server->Port();
+
+  testing::RawConnection trickle(port);
+  const auto start = std::chrono::steady_clock::now();
+  trickle.Send("POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n");
+  bool closed = false;
+  for (int line = 0; line < 20 && !closed; ++line) {
+    trickle.Send("X-Line-" + std::to_string(line) + ": still coming\r\n");
+    closed = trickle.ClosedWithin(std::chrono::milliseconds(300));
+  }
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(closed);
+  EXPECT_LT(took, std::chrono::milliseconds(2500));
+
+  // A body trickled in has a deadline of its own.
+  testing::RawConnection body(port);
+  const auto bodyStart = std::chrono::steady_clock::now();
+  body.Send("POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+            "\r\nContent-Length: 100\r\n\r\na=");
+  closed = false;
+  for (int byte = 0; byte < 40 && !closed; ++byte) {
+    body.Send("x");
+    closed = body.ClosedWithin(std::chrono::milliseconds(300));
+  }
+  EXPECT_TRUE(closed);
+  EXPECT_GT(std::chrono::steady_clock::now() - bodyStart, std::chrono::milliseconds(1500));
+  EXPECT_LT(std::chrono::steady_clock::now() - bodyStart, std::chrono::milliseconds(4500));
+
+  // A kept-alive connection that sends nothing after its answer goes the same way.
+  testing::RawConnection kept(port);
+  kept.Send("POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+            "\r\nContent-Length: 4\r\n\r\na=hi");
+  EXPECT_NE(kept.Receive(std::chrono::milliseconds(5000), "%48%49%20").find("%48%49%20"),
+            std::string::npos);
+  EXPECT_TRUE(kept.ClosedWithin(std::chrono::milliseconds(2500)));
+}
+
+// Translating takes as long as it takes: the connection's timeouts are for its bytes, not for
+// the engine.
+TEST_F(HttpServerTest, ASlowTranslationIsStillAnswered) {
+  class SlowEngine : public testing::ScriptedEngine {
+   public:
+    std::u16string TranslateToken(const std::u16string& token, const std::string& marker) override {
+      if (token == u"slow") std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+      return ScriptedEngine::TranslateToken(token, marker);
+    }
+  } slow;
+  InstallTokenEngine(&slow);
+  HttpServerOptions options;
+  options.limits.headerSeconds = 1;
+  options.limits.idleSeconds = 1;
+  options.limits.threads = 1;
+  auto server = StartServer(options);
+  const int port = server->Port();
+
+  httplib::Client second(kHttpAddress, port);
+  second.set_keep_alive(true);
+  second.set_read_timeout(20);
+  const auto before = second.Post("/", "a=before", kForm);
+
+  std::string firstAnswer = "none";
+  std::thread first([&] {
+    httplib::Client client(kHttpAddress, port);
+    client.set_read_timeout(20);
+    if (const auto result = client.Post("/", "a=slow", kForm)) firstAnswer = result->body;
+  });
+  // A request sent on a kept-alive connection while the first is being translated has sent its
+  // headers in time, even though it waits longer than that for its turn.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto waited = second.Post("/", "a=next", kForm);
+  first.join();
+  InstallTokenEngine(&engine_);
+  EXPECT_TRUE(before);
+  EXPECT_EQ(firstAnswer, "a=%53%4C%4F%57%20");
+  ASSERT_TRUE(waited);
+  EXPECT_EQ(waited->body, "a=%4E%45%58%54%20");
+}
+
+// At the connection limit a newcomer is let in by closing the connection that has waited longest
+// without a request in progress; one whose request is under way stays.
+TEST_F(HttpServerTest, AtTheLimitTheIdlestConnectionMakesRoom) {
+  HttpServerOptions options;
+  // One event loop takes the connections in the order they were made.
+  options.limits.threads = 1;
+  options.limits.connections = 3;
+  options.limits.headerSeconds = 60;
+  options.limits.idleSeconds = 60;
+  auto server = StartServer(options);
+  const int port = server->Port();
+  const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); };
+
+  // Oldest of all, but busy: its headers are in (the server asked for the body) and its body is
+  // on the way.
+  testing::RawConnection busy(port);
+  busy.Send("POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+            "\r\nContent-Length: 7\r\nExpect: 100-continue\r\n\r\n");
+  ASSERT_NE(busy.Receive(std::chrono::milliseconds(5000), "\r\n\r\n").find("100 Continue"),
+            std::string::npos);
+  busy.Send("a=");
+  settle();
+  testing::RawConnection idleOld(port);
+  settle();
+  testing::RawConnection idleNew(port);
+  settle();
+
+  httplib::Client client(kHttpAddress, port);
+  client.set_read_timeout(5);
+  const auto result = client.Post("/", "a=room", kForm);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->body, "a=%52%4F%4F%4D%20");
+  EXPECT_TRUE(idleOld.ClosedWithin(std::chrono::milliseconds(1000)));
+  EXPECT_FALSE(idleNew.ClosedWithin(std::chrono::milliseconds(200)));
+
+  busy.Send("still");
+  const std::string answer = busy.Receive(std::chrono::milliseconds(5000), "%20");
+  EXPECT_NE(answer.find("a=%53%54%49%4C%4C%20"), std::string::npos) << answer;
+
+  // With no idle connection left, the body that has been arriving longest makes room.
+  std::vector<std::unique_ptr<testing::RawConnection>> bodies;
+  for (int i = 0; i < 3; ++i) {
+    bodies.push_back(std::make_unique<testing::RawConnection>(port));
+    bodies.back()->Send("POST / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                        "\r\nContent-Length: 100\r\nExpect: 100-continue\r\n\r\n");
+    ASSERT_NE(bodies.back()->Receive(std::chrono::milliseconds(5000), "\r\n\r\n").find("100"),
+              std::string::npos);
+    bodies.back()->Send("a=");
+    settle();
+  }
+  const auto inTurn = client.Post("/", "a=turn", kForm);
+  ASSERT_TRUE(inTurn);
+  EXPECT_EQ(inTurn->body, "a=%54%55%52%4E%20");
+  EXPECT_TRUE(bodies[0]->ClosedWithin(std::chrono::milliseconds(1000)));
+  EXPECT_FALSE(bodies[2]->ClosedWithin(std::chrono::milliseconds(200)));
+}
+
+// What a client may make the server hold is bounded: one endless line fills the connection's
+// own memory and is refused; bodies arriving together share a bounded memory.
+TEST_F(HttpServerTest, LongLinesAndHeldBodiesAreBounded) {
+  HttpServerOptions options;
+  options.limits.threads = 1;
+  options.limits.bodyMemory = 1000;
+  auto server = StartServer(options);
+  const int port = server->Port();
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+
+  const std::string endless(200 * 1024, 'a');
+  for (const std::string& start :
+       {"POST /" + endless, "POST / HTTP/1.1\r\n" + host + "X: " + endless}) {
+    testing::RawConnection connection(port);
+    connection.Send(start);
+    const std::string answer = connection.Receive(std::chrono::milliseconds(5000), "\r\n");
+    EXPECT_EQ(answer.substr(0, 10), "HTTP/1.1 4") << answer.substr(0, 80);
+  }
+
+  // 800 bytes held by one body leave no room for 800 more of another; the first is still served.
+  const auto request = [&](std::size_t length) {
+    return "POST / HTTP/1.1\r\n" + host + "Content-Length: " + std::to_string(length) + "\r\n\r\n";
+  };
+  testing::RawConnection first(port);
+  first.Send(request(802) + "a=" + std::string(500, 'x'));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  testing::RawConnection second(port);
+  second.Send(request(800) + std::string(800, 'y'));
+  const std::string refused = second.Receive(std::chrono::milliseconds(5000), "\r\n");
+  EXPECT_EQ(refused.substr(0, refused.find("\r\n")), "HTTP/1.1 503 Service Unavailable");
+  first.Send(std::string(300, 'x'));
+  const std::string served = first.Receive(std::chrono::milliseconds(5000), "\r\n");
+  EXPECT_EQ(served.substr(0, served.find("\r\n")), "HTTP/1.1 200 OK");
+
+  const auto after = httplib::Client(kHttpAddress, port).Post("/", "a=fine", kForm);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->status, 200);
 }
 
 TEST_F(HttpServerTest, ConcurrentRequestsKeepTheirOwnDirection) {

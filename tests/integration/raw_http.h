@@ -1,7 +1,7 @@
 #pragma once
 
 // Plain sockets for the requests no well-behaved client sends: a missing or doubled Host, a
-// body on a GET, a client that stops half-way through its request.
+// body on a GET, a client that stops half-way through its request or never sends one.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -38,6 +38,20 @@ class RawConnection {
       const ssize_t n = send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
       if (n <= 0) return;  // the server may close early, as with a refused body
       sent += static_cast<std::size_t>(n);
+    }
+  }
+
+  // Whether the server closes the connection within `wait`; what it sends before is dropped.
+  bool ClosedWithin(std::chrono::milliseconds wait) {
+    const auto until = std::chrono::steady_clock::now() + wait;
+    char buffer[4096];
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+      if (recv(fd_, buffer, sizeof buffer, 0) <= 0) return true;
     }
   }
 
