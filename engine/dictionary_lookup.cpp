@@ -187,7 +187,13 @@ std::u16string LookUpWord(const std::u16string& text, std::int32_t ui) {
   std::u16string own;
   if (const GlossaryEntry* entry = ActiveGlossary().Find(text, TargetLanguage)) {
     own = u"\r\n\"" + entry->source + u"\" (" +
-          (ui == kBulgarianInterface ? u"моите думи" : u"my words") + u"):\r\n     " + entry->target + u"\r\n";
+          (ui == kBulgarianInterface ? u"моите думи" : u"my words") + u"):\r\n     " + entry->target;
+    const bool kept = GlossaryKey(entry->target) == GlossaryKey(entry->source);
+    if (!kept && FindLexiconEntry(entry->target, TargetLanguage, entry->category) < 0) {
+      own += ui == kBulgarianInterface ? u" (не се изменя: речникът няма такава дума)"
+                                       : u" (not inflected: the dictionary has no such word)";
+    }
+    own += u"\r\n";
   }
   std::u16string card = BuildDictionaryCard(text, ui);
   // An empty card (fragments, but none translated into the target language: an unknown word, a

@@ -189,37 +189,6 @@ struct Enumeration {
   }
 };
 
-// The lexicon's entry for a glossary target, so that it inflects as that word: the entry of the
-// target language whose words are the base forms of the term's words (of the part of speech, for
-// one word, when the glossary names one). -1 when the lexicon has no such entry.
-std::int32_t FindLexiconEntry(const std::u16string& term, std::int32_t language, std::int32_t kind) {
-  WordArray ids;
-  std::size_t at = 0;
-  const std::u16string key = GlossaryKey(term);
-  const bool single = key.find(u' ') == std::u16string::npos;
-  while (at <= key.size()) {
-    std::size_t end = key.find(u' ', at);
-    if (end == std::u16string::npos) end = key.size();
-    const std::u16string word = key.substr(at, end - at);
-    std::int32_t id = -1;
-    for (const InflexionData& d : GetInflexionData(word)) {
-      if (LowerCaseWord(d.form) != word) continue;
-      if (single && kind != 0 && d.category != kind) continue;
-      id = d.wordId;
-      break;
-    }
-    if (id < 0) return -1;
-    ids.push_back(id);
-    at = end + 1;
-  }
-  std::int32_t found = -1;
-  ForEachByWords(WordIdKey(ids), [&](std::int32_t k) {
-    const CollocationHeader& h = Collocations().Header(k);
-    if (found < 0 && h.language == language && (kind == 0 || h.kind == kind || !single)) found = h.id;
-  });
-  return found;
-}
-
 // A glossary entry for tokens s..a outweighs every dictionary reading of them: one fragment,
 // already translated, with the source's grammar (so the rules and the inflection still see the
 // number, the person, the tense of what the user wrote).
@@ -309,6 +278,34 @@ void AddGlossaryFragment(int s, int a, const SourcePhrase& window, std::vector<F
 }
 
 }  // namespace
+
+std::int32_t FindLexiconEntry(const std::u16string& term, std::int32_t language, std::int32_t kind) {
+  WordArray ids;
+  std::size_t at = 0;
+  const std::u16string key = GlossaryKey(term);
+  const bool single = key.find(u' ') == std::u16string::npos;
+  while (at <= key.size()) {
+    std::size_t end = key.find(u' ', at);
+    if (end == std::u16string::npos) end = key.size();
+    const std::u16string word = key.substr(at, end - at);
+    std::int32_t id = -1;
+    for (const InflexionData& d : GetInflexionData(word)) {
+      if (LowerCaseWord(d.form) != word) continue;
+      if (single && kind != 0 && d.category != kind) continue;
+      id = d.wordId;
+      break;
+    }
+    if (id < 0) return -1;
+    ids.push_back(id);
+    at = end + 1;
+  }
+  std::int32_t found = -1;
+  ForEachByWords(WordIdKey(ids), [&](std::int32_t k) {
+    const CollocationHeader& h = Collocations().Header(k);
+    if (found < 0 && h.language == language && (kind == 0 || h.kind == kind || !single)) found = h.id;
+  });
+  return found;
+}
 
 std::vector<std::int32_t> TranslationIds(const std::string& translations) {
   std::vector<std::int32_t> ids;

@@ -28,4 +28,9 @@ void AssignTranslations(std::vector<Fragment>& list);
 // The ids listed in a collocation's translations field.
 std::vector<std::int32_t> TranslationIds(const std::string& translations);
 
+// The lexicon's entry for a glossary target, so that it inflects as that word: the entry of the
+// language whose words are the base forms of the term's words (of the part of speech kind, for
+// one word, unless kind is 0). -1 when the lexicon has no such entry.
+std::int32_t FindLexiconEntry(const std::u16string& term, std::int32_t language, std::int32_t kind);
+
 }  // namespace lexmira

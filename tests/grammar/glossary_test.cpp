@@ -102,6 +102,9 @@ TEST_F(GlossaryTest, BatchesTheServiceAndTheCardObeyIt) {
   EXPECT_NE(WideToUtf8(fields[2]).find("Будилник"), std::string::npos) << WideToUtf8(fields[2]);
   const std::string card = WideToUtf8(LookUpWord(u"bat", 1));
   EXPECT_EQ(card.find("\r\n\"bat\" (my words):\r\n     бухалка\r\n"), 0u) << card;
+  TargetLanguage = kEnglish;
+  const std::string cheese = WideToUtf8(LookUpWord(u"кашкавал", 1));
+  EXPECT_EQ(cheese.find("\r\n\"кашкавал\" (my words):\r\n     yellow cheese (not inflected"), 0u) << cheese;
 }
 
 }  // namespace
