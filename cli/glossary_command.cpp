@@ -26,7 +26,8 @@ namespace {
 int Usage() {
   std::fprintf(stderr,
                "usage: lexmira-cli glossary list [--file FILE]\n"
-               "       lexmira-cli glossary add SOURCE TARGET [noun|verb|adj|adv|name [masc|fem|neut]] [--file FILE]\n"
+               "       lexmira-cli glossary add SOURCE TARGET [noun|verb|adj|adv|name "
+               "[masc|fem|neut]] [--file FILE]\n"
                "       lexmira-cli glossary remove SOURCE [--file FILE]\n");
   return 2;
 }
@@ -91,19 +92,22 @@ int RunGlossary(int argc, char** argv) {
       std::printf("%s\t%s\n", WideToUtf8(e.source).c_str(), WideToUtf8(e.target).c_str());
     }
     for (const GlossaryProblem& p : problems) {
-      std::fprintf(stderr, "lexmira-cli: %s:%d: %s (line skipped)\n", p.file.c_str(), p.line, p.message.c_str());
+      std::fprintf(stderr, "lexmira-cli: %s:%d: %s (line skipped)\n", p.file.c_str(), p.line,
+                   p.message.c_str());
     }
     return problems.empty() ? 0 : 1;
   }
 
   if (action == "add" && args.size() >= 3 && args.size() <= 5) {
-    const std::string line = GlossaryLine(Utf8ToWide(args[1]), Utf8ToWide(args[2]),
-                                          args.size() > 3 ? args[3] : "", args.size() > 4 ? args[4] : "");
+    const std::string line =
+        GlossaryLine(Utf8ToWide(args[1]), Utf8ToWide(args[2]), args.size() > 3 ? args[3] : "",
+                     args.size() > 4 ? args[4] : "");
     Glossary check;
     std::vector<GlossaryProblem> problems;
     check.Parse(line, "the new entry", problems);
     if (!problems.empty() || line.find('\n') != std::string::npos) {
-      std::fprintf(stderr, "lexmira-cli: %s\n", problems.empty() ? "an entry is one line" : problems[0].message.c_str());
+      std::fprintf(stderr, "lexmira-cli: %s\n",
+                   problems.empty() ? "an entry is one line" : problems[0].message.c_str());
       return 1;
     }
     const std::u16string key = SourceKeyOf(line);
@@ -131,7 +135,8 @@ int RunGlossary(int argc, char** argv) {
       }
     }
     if (removed == 0) {
-      std::fprintf(stderr, "lexmira-cli: no entry for \"%s\" in %s\n", args[1].c_str(), file.c_str());
+      std::fprintf(stderr, "lexmira-cli: no entry for \"%s\" in %s\n", args[1].c_str(),
+                   file.c_str());
       return 1;
     }
     if (!WriteLines(file, lines)) {

@@ -20,7 +20,8 @@ int TakeNumber(int argc, char** argv, int& i, const std::string& option, int low
   char* end = nullptr;
   const long value = std::strtol(text.c_str(), &end, 10);
   if (text.empty() || *end != '\0' || value < low || value > high) {
-    throw Error(option + " takes a number from " + std::to_string(low) + " to " + std::to_string(high));
+    throw Error(option + " takes a number from " + std::to_string(low) + " to " +
+                std::to_string(high));
   }
   return static_cast<int>(value);
 }
@@ -63,7 +64,8 @@ void LoadTranslator(const TranslatorOptions& options) {
   if (options.complexity > 0) SetComplexity(options.complexity);
   ApplyComplexity();
   SetMaxPlans(options.maxPlans > 0 ? options.maxPlans : MaxPlans.load());
-  const std::string programDir = ProgramDirFor(options.dataDir.empty() ? ProgramDir() : options.dataDir);
+  const std::string programDir =
+      ProgramDirFor(options.dataDir.empty() ? ProgramDir() : options.dataDir);
   lexmira::LoadTranslator(programDir);
   std::vector<std::string> files = {UserGlossaryPath()};
   for (const std::string& file : options.glossaries) {
@@ -72,7 +74,8 @@ void LoadTranslator(const TranslatorOptions& options) {
   }
   SetGlossaryFiles(std::move(files));
   for (const GlossaryProblem& p : GlossaryProblems()) {
-    std::fprintf(stderr, "lexmira-cli: %s:%d: %s (line skipped)\n", p.file.c_str(), p.line, p.message.c_str());
+    std::fprintf(stderr, "lexmira-cli: %s:%d: %s (line skipped)\n", p.file.c_str(), p.line,
+                 p.message.c_str());
   }
 }
 

@@ -32,8 +32,10 @@ std::int32_t ValueOf(std::string_view name, const NamedValue* table, std::size_t
 }
 
 std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+    s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -44,7 +46,8 @@ std::int32_t LanguageOfTerm(std::u16string_view term) {
   bool latin = false;
   for (char16_t c : term) {
     if (c >= u'\u0400' && c <= u'\u04FF') cyrillic = true;
-    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'\u00C0' && c <= u'\u024F')) latin = true;
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'\u00C0' && c <= u'\u024F'))
+      latin = true;
   }
   if (cyrillic == latin) return 0;
   return cyrillic ? kBulgarian : kEnglish;
@@ -65,7 +68,8 @@ FileStamp StampOf(const std::string& path) {
   if (::stat(path.c_str(), &st) == 0) {
     stamp.exists = true;
     stamp.size = static_cast<std::int64_t>(st.st_size);
-    stamp.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    stamp.modified =
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
   }
   return stamp;
 }
@@ -125,7 +129,8 @@ std::u16string GlossaryKey(std::u16string_view term) {
   return LowerCaseWord(key);
 }
 
-void Glossary::Parse(std::string_view text, const std::string& file, std::vector<GlossaryProblem>& problems) {
+void Glossary::Parse(std::string_view text, const std::string& file,
+                     std::vector<GlossaryProblem>& problems) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int number = 0;
   while (!text.empty()) {
@@ -138,11 +143,14 @@ void Glossary::Parse(std::string_view text, const std::string& file, std::vector
     std::vector<std::string_view> fields;
     for (std::size_t at = 0;;) {
       const std::size_t tab = line.find('\t', at);
-      fields.push_back(Trim(line.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at)));
+      fields.push_back(
+          Trim(line.substr(at, tab == std::string_view::npos ? std::string_view::npos : tab - at)));
       if (tab == std::string_view::npos) break;
       at = tab + 1;
     }
-    auto problem = [&](std::string message) { problems.push_back({file, number, std::move(message)}); };
+    auto problem = [&](std::string message) {
+      problems.push_back({file, number, std::move(message)});
+    };
     if (fields.size() < 2 || fields[0].empty() || fields[1].empty()) {
       problem("a line needs a source term and a target term separated by a tab");
       continue;
@@ -168,7 +176,8 @@ void Glossary::Parse(std::string_view text, const std::string& file, std::vector
     if (fields.size() >= 3 && !fields[2].empty()) {
       entry.category = ValueOf(fields[2], kPartsOfSpeech, std::size(kPartsOfSpeech));
       if (entry.category < 0) {
-        problem("unknown part of speech \"" + std::string(fields[2]) + "\" (noun, verb, adj, adv or name)");
+        problem("unknown part of speech \"" + std::string(fields[2]) +
+                "\" (noun, verb, adj, adv or name)");
         continue;
       }
     }

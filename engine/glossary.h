@@ -21,8 +21,8 @@ namespace lexmira {
 struct GlossaryEntry {
   std::u16string source;  // as written
   std::u16string target;
-  std::int32_t category = 0;  // a part of speech the entry is limited to; 0 for any
-  std::int32_t gender = 0;    // a gender value for a Bulgarian noun target; 0 for none
+  std::int32_t category = 0;        // a part of speech the entry is limited to; 0 for any
+  std::int32_t gender = 0;          // a gender value for a Bulgarian noun target; 0 for none
   std::int32_t sourceLanguage = 0;  // 1 English, 2 Bulgarian
   std::string file;
   int line = 0;
@@ -38,7 +38,8 @@ class Glossary {
  public:
   // Adds the entries of a file's text; a malformed line is reported and skipped, the others
   // still apply. A later entry for the same source term and direction replaces an earlier one.
-  void Parse(std::string_view text, const std::string& file, std::vector<GlossaryProblem>& problems);
+  void Parse(std::string_view text, const std::string& file,
+             std::vector<GlossaryProblem>& problems);
   // The entry for a source term (compared in lower case, words separated by single spaces) when
   // translating into targetLanguage, or nullptr.
   const GlossaryEntry* Find(std::u16string_view term, std::int32_t targetLanguage) const;

@@ -83,7 +83,8 @@ void WriteOrdinals(std::u16string& text, std::int32_t targetLanguage) {
     const std::u16string_view digits = std::u16string_view(text).substr(i, j - i);
     std::size_t k = j;
     std::u16string_view replacement;
-    if (targetLanguage == kEnglish && k + 1 < text.size() && text[k] == u'-' && IsCyrillicLower(text[k + 1])) {
+    if (targetLanguage == kEnglish && k + 1 < text.size() && text[k] == u'-' &&
+        IsCyrillicLower(text[k + 1])) {
       ++k;
       while (k < text.size() && IsCyrillicLower(text[k])) ++k;
       const std::u16string_view suffix = std::u16string_view(text).substr(j + 1, k - j - 1);

@@ -78,8 +78,7 @@ std::u16string TranslateTokens(std::u16string_view text, const std::string& mark
       // In a batch the message carries its segment's marker like any word, so the split puts it
       // into the segment whose token failed.
       const std::u16string wideMarker = Utf8ToWide(marker);
-      piece = marker.empty() ? ErrorPiece()
-                             : wideMarker + u" " + ErrorPiece() + u" " + wideMarker;
+      piece = marker.empty() ? ErrorPiece() : wideMarker + u" " + ErrorPiece() + u" " + wideMarker;
     }
     AppendPiece(output, piece);
   });

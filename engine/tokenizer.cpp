@@ -42,8 +42,16 @@ class CharClasses {
     // neighbouring languages, Greek, Armenian, Hebrew, Arabic, the Indic scripts, Georgian, the
     // Far East) make words too, so that a foreign word stays whole.
     constexpr std::array<std::pair<char16_t, char16_t>, 11> kOtherLetters = {{
-        {0x00C0, 0x024F}, {0x0250, 0x036F}, {0x0370, 0x03FF}, {0x0400, 0x052F}, {0x0531, 0x06FF},
-        {0x0900, 0x0DFF}, {0x10A0, 0x10FF}, {0x1E00, 0x1FFF}, {0x3040, 0x9FFF}, {0xAC00, 0xD7AF},
+        {0x00C0, 0x024F},
+        {0x0250, 0x036F},
+        {0x0370, 0x03FF},
+        {0x0400, 0x052F},
+        {0x0531, 0x06FF},
+        {0x0900, 0x0DFF},
+        {0x10A0, 0x10FF},
+        {0x1E00, 0x1FFF},
+        {0x3040, 0x9FFF},
+        {0xAC00, 0xD7AF},
         {0xF900, 0xFAFF},
     }};
     for (const auto& [first, last] : kOtherLetters) {
@@ -57,8 +65,13 @@ class CharClasses {
     for (char32_t c = 0; c <= 0x20; ++c) table_[c] = kSeparator;
     for (char32_t c = 0x7F; c <= 0xA0; ++c) table_[c] = kSeparator;
     constexpr std::array<std::pair<char16_t, char16_t>, 7> kSeparators = {{
-        {0x00AD, 0x00AD}, {0x1680, 0x1680}, {0x2000, 0x200F}, {0x2028, 0x202F}, {0x205F, 0x206F},
-        {0x3000, 0x3000}, {0xFEFF, 0xFEFF},
+        {0x00AD, 0x00AD},
+        {0x1680, 0x1680},
+        {0x2000, 0x200F},
+        {0x2028, 0x202F},
+        {0x205F, 0x206F},
+        {0x3000, 0x3000},
+        {0xFEFF, 0xFEFF},
     }};
     for (const auto& [first, last] : kSeparators) {
       for (char32_t c = first; c <= last; ++c) table_[c] = kSeparator;
@@ -117,9 +130,9 @@ bool IsCyrillicLower(char16_t c) { return c >= u'\u0430' && c <= u'\u045F'; }
 // full stop with its space missing.
 bool IsKnownSuffix(std::u16string_view s) {
   static constexpr std::u16string_view kSuffixes[] = {
-      u"com", u"org", u"net", u"bg", u"eu", u"io", u"de", u"uk", u"gov", u"edu", u"info",
-      u"txt", u"pdf", u"doc", u"docx", u"odt", u"srt", u"sub", u"html", u"htm", u"cpp", u"py",
-      u"js", u"json", u"xml", u"csv", u"zip", u"exe", u"png", u"jpg", u"md", u"sh"};
+      u"com", u"org",  u"net", u"bg",   u"eu",  u"io",  u"de",  u"uk",   u"gov", u"edu", u"info",
+      u"txt", u"pdf",  u"doc", u"docx", u"odt", u"srt", u"sub", u"html", u"htm", u"cpp", u"py",
+      u"js",  u"json", u"xml", u"csv",  u"zip", u"exe", u"png", u"jpg",  u"md",  u"sh"};
   for (std::u16string_view k : kSuffixes) {
     if (s == k) return true;
   }
@@ -324,8 +337,8 @@ NumberCount CountOfNumber(std::u16string_view token) {
     // A separator followed by exactly three digits groups thousands; any other ends the whole
     // part.
     const bool grouping = (c == u',' || c == u'.' || IsGroupSpace(c)) && i + 3 < token.size() &&
-                          IsDigit(token[i + 1]) && IsDigit(token[i + 2]) &&
-                          IsDigit(token[i + 3]) && (i + 4 == token.size() || !IsDigit(token[i + 4]));
+                          IsDigit(token[i + 1]) && IsDigit(token[i + 2]) && IsDigit(token[i + 3]) &&
+                          (i + 4 == token.size() || !IsDigit(token[i + 4]));
     if (grouping) continue;
     fraction = c == u',' || c == u'.';
     stopped = true;

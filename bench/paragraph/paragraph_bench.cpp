@@ -53,11 +53,15 @@ int main(int argc, char** argv) {
   std::string to = "bg";
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
-    if (option == "--data") data = std::string(argv[i + 1]) + "/";
-    else if (option == "--eval") eval = argv[i + 1];
-    else if (option == "--to") to = argv[i + 1];
+    if (option == "--data")
+      data = std::string(argv[i + 1]) + "/";
+    else if (option == "--eval")
+      eval = argv[i + 1];
+    else if (option == "--to")
+      to = argv[i + 1];
     else {
-      std::fprintf(stderr, "usage: lexmira-bench-paragraph [--data DIR] [--eval DIR] [--to bg|en]\n");
+      std::fprintf(stderr,
+                   "usage: lexmira-bench-paragraph [--data DIR] [--eval DIR] [--to bg|en]\n");
       return 2;
     }
   }
@@ -80,8 +84,10 @@ int main(int argc, char** argv) {
     lexmira::ResetEngine();
     const auto start = std::chrono::steady_clock::now();
     const std::u16string out = lexmira::TranslateText(text);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("| %ld | %.2f | %.1f |\n", words, seconds, 1e6 * seconds / static_cast<double>(words));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("| %ld | %.2f | %.1f |\n", words, seconds,
+                1e6 * seconds / static_cast<double>(words));
     if (out.empty()) return 1;
   }
   return 0;

@@ -47,7 +47,8 @@ void FixIndefiniteArticles(std::u16string& text) {
     const char16_t c = text[i];
     bool vowel = false;
     if ((c == u'a' || c == u'A') && i + 2 < text.size() && text[i + 1] == u' ' &&
-        !(i > 0 && IsLatinLetter(text[i - 1])) && !(i + 1 < text.size() && IsLatinLetter(text[i + 1]))) {
+        !(i > 0 && IsLatinLetter(text[i - 1])) &&
+        !(i + 1 < text.size() && IsLatinLetter(text[i + 1]))) {
       std::size_t end = i + 2;
       while (end < text.size() && IsLatinLetter(text[end])) ++end;
       vowel = OpensWithVowelSound(std::u16string_view(text).substr(i + 2, end - i - 2));

@@ -35,7 +35,8 @@ class FaithfulTextTest : public ::testing::Test {
     ResetEngine();
     return WideToUtf8(TranslateText(Utf8ToWide(source)));
   }
-  static std::vector<std::string> Batch(const std::vector<std::string>& segments, std::int32_t target) {
+  static std::vector<std::string> Batch(const std::vector<std::string>& segments,
+                                        std::int32_t target) {
     TargetLanguage = target;
     ResetEngine();
     SegmentBatch batch;
@@ -77,7 +78,8 @@ TEST_F(FaithfulTextTest, WhatTheUserWroteComesBack) {
       {"Той каза „добро утро“ – и си тръгна.", kEnglish, {" „", "“ – "}},
       {"Tea — or coffee? • Milk, €2.", kBulgarian, {"—", "•", "€2"}},
       // addresses and names from program code
-      {"Write to ana@example.org or see https://example.org/help.", kBulgarian,
+      {"Write to ana@example.org or see https://example.org/help.",
+       kBulgarian,
        {"ana@example.org", "https://example.org/help"}},
       {"Use std::vector in main.cpp.", kBulgarian, {"std::vector", "main.cpp"}},
       // capitals of names and acronyms
@@ -91,7 +93,8 @@ TEST_F(FaithfulTextTest, WhatTheUserWroteComesBack) {
   for (const Case& c : cases) {
     const std::string out = Text(c.source, c.target);
     if (c.whole != nullptr) EXPECT_EQ(out, c.whole) << c.source;
-    for (const char* k : c.kept) EXPECT_NE(out.find(k), std::string::npos) << c.source << " → " << out;
+    for (const char* k : c.kept)
+      EXPECT_NE(out.find(k), std::string::npos) << c.source << " → " << out;
     // The same through a batch of one segment.
     EXPECT_EQ(Batch({c.source}, c.target).front(), out + " ") << c.source;
   }
@@ -101,9 +104,11 @@ TEST_F(FaithfulTextTest, BatchSegmentsKeepTheirOwnWords) {
   // Each sentence's words, template words included, in its own segment.
   const std::vector<std::string> bg = {"Видях куче.", "Кучето спи.", "Тя пише ли?", "Има куче."};
   const std::vector<std::string> out = Batch(bg, kEnglish);
-  for (std::size_t i = 0; i < bg.size(); ++i) EXPECT_EQ(out[i], Text(bg[i], kEnglish) + " ") << bg[i];
+  for (std::size_t i = 0; i < bg.size(); ++i)
+    EXPECT_EQ(out[i], Text(bg[i], kEnglish) + " ") << bg[i];
   // A segment that goes on with a sentence keeps its small letter; one that opens one, a capital.
-  const std::vector<std::string> link = Batch({"Read", "the book", "now. The dog", "sleeps."}, kBulgarian);
+  const std::vector<std::string> link =
+      Batch({"Read", "the book", "now. The dog", "sleeps."}, kBulgarian);
   EXPECT_FALSE(link[1].empty());
   EXPECT_NE(link[1].substr(0, 1), "К");
   EXPECT_EQ(link[0].substr(0, 1), std::string(Text("Read", kBulgarian)).substr(0, 1));
@@ -114,7 +119,8 @@ TEST_F(FaithfulTextTest, LongUnknownWordsAreKeptWhole) {
   for (int i = 0; i < 100; ++i) text += "veryquickly ";
   const std::string out = Text(text, kBulgarian);
   std::size_t count = 0;
-  for (std::size_t at = out.find("бързо"); at != std::string::npos; at = out.find("бързо", at + 1)) ++count;
+  for (std::size_t at = out.find("бързо"); at != std::string::npos; at = out.find("бързо", at + 1))
+    ++count;
   EXPECT_EQ(count, 100u) << out;
 }
 
@@ -122,7 +128,8 @@ TEST_F(FaithfulTextTest, LongUnknownWordsAreKeptWhole) {
 // back in the translation. The sentences are only read here; nothing of them is kept.
 TEST_F(FaithfulTextTest, NothingIsLostOnTheEvaluationSources) {
   const std::filesystem::path eval = LEXMIRA_EVAL_DIR;
-  if (!std::filesystem::exists(eval / "flores-dev.eng")) GTEST_SKIP() << "no evaluation sets at " << eval;
+  if (!std::filesystem::exists(eval / "flores-dev.eng"))
+    GTEST_SKIP() << "no evaluation sets at " << eval;
   struct Set {
     const char* file;
     std::int32_t target;
@@ -140,7 +147,8 @@ TEST_F(FaithfulTextTest, NothingIsLostOnTheEvaluationSources) {
       const std::string out = Text(line, set.target);
       auto missing = [&](const std::string& what) {
         if (out.find(what) != std::string::npos) return;
-        if (++lost <= 10) ADD_FAILURE() << set.file << ":" << lines << ": " << what << " lost in: " << out;
+        if (++lost <= 10)
+          ADD_FAILURE() << set.file << ":" << lines << ": " << what << " lost in: " << out;
       };
       int position = 1;
       int quotes = 0;
@@ -152,9 +160,11 @@ TEST_F(FaithfulTextTest, NothingIsLostOnTheEvaluationSources) {
         if (IsNumberToken(token)) {
           // An ordinal or a decade is written the target's way ("15-ти" → "15th"): its digits stay.
           std::u16string number = token;
-          while (!number.empty() && (IsLetter(number.back()) || number.back() == u'-')) number.pop_back();
+          while (!number.empty() && (IsLetter(number.back()) || number.back() == u'-'))
+            number.pop_back();
           missing(WideToUtf8(number));
-        } else if (token.find(u'@') != std::u16string::npos || token.find(u"://") != std::u16string::npos) {
+        } else if (token.find(u'@') != std::u16string::npos ||
+                   token.find(u"://") != std::u16string::npos) {
           missing(word);
         } else if (IsLetter(token[0]) && InTargetScript(token)) {
           missing(word);
@@ -165,7 +175,8 @@ TEST_F(FaithfulTextTest, NothingIsLostOnTheEvaluationSources) {
       int outQuotes = 0;
       const std::u16string wide = Utf8ToWide(out);
       for (char16_t ch : wide) outQuotes += AnalysisForm(std::u16string(1, ch)) == u"\"" ? 1 : 0;
-      if (outQuotes < quotes && ++lost <= 10) ADD_FAILURE() << set.file << ":" << lines << ": quotation marks lost in: " << out;
+      if (outQuotes < quotes && ++lost <= 10)
+        ADD_FAILURE() << set.file << ":" << lines << ": quotation marks lost in: " << out;
     }
     EXPECT_GT(lines, 0) << set.file;
     EXPECT_EQ(lost, 0) << set.file;

@@ -1,3 +1,5 @@
+#include "engine/glossary.h"
+
 #include <gtest/gtest.h>
 
 #include <exception>
@@ -9,7 +11,6 @@
 #include "engine/base/encoding.h"
 #include "engine/dictionary_lookup.h"
 #include "engine/engine_state.h"
-#include "engine/glossary.h"
 #include "engine/load_database.h"
 #include "engine/service.h"
 #include "integration/field_batch.h"
@@ -33,7 +34,7 @@ class GlossaryTest : public ::testing::Test {
     file_ = (dir_.path() / "glossary.tsv").string();
     std::ofstream(file_, std::ios::binary)
         << "bat\tбухалка\tnoun\n"
-           "hammer\tчукче\tnoun\n"       // a word the lexicon knows, for a word it has otherwise
+           "hammer\tчукче\tnoun\n"  // a word the lexicon knows, for a word it has otherwise
            "walk\tкрача\tverb\n"
            "alarm clock\tбудилник\tnoun\n"
            "Lexmira\tLexmira\n"
@@ -64,12 +65,12 @@ TEST_F(GlossaryTest, EntriesWinAndInflectLikeTheirWords) {
     const char* expected;  // a part of the translation
   };
   const Case cases[] = {
-      {"The bat sleeps.", kBulgarian, "Бухалката"},       // definite
-      {"I saw two bats.", kBulgarian, "бухалки"},          // plural
-      {"The bats are old.", kBulgarian, "Бухалките"},     // plural definite
-      {"She walked home.", kBulgarian, "Крачи"},           // the verb, in its past
+      {"The bat sleeps.", kBulgarian, "Бухалката"},           // definite
+      {"I saw two bats.", kBulgarian, "бухалки"},             // plural
+      {"The bats are old.", kBulgarian, "Бухалките"},         // plural definite
+      {"She walked home.", kBulgarian, "Крачи"},              // the verb, in its past
       {"My alarm clock is loud.", kBulgarian, "Будилникът"},  // a term of two words, definite
-      {"I use Lexmira every day.", kBulgarian, "Lexmira"},  // not translated
+      {"I use Lexmira every day.", kBulgarian, "Lexmira"},    // not translated
       {"Обичам кашкавал.", kEnglish, "yellow cheese"},
   };
   for (const Case& c : cases) {
@@ -104,7 +105,8 @@ TEST_F(GlossaryTest, BatchesTheServiceAndTheCardObeyIt) {
   EXPECT_EQ(card.find("\r\n\"bat\" (my words):\r\n     бухалка\r\n"), 0u) << card;
   TargetLanguage = kEnglish;
   const std::string cheese = WideToUtf8(LookUpWord(u"кашкавал", 1));
-  EXPECT_EQ(cheese.find("\r\n\"кашкавал\" (my words):\r\n     yellow cheese (not inflected"), 0u) << cheese;
+  EXPECT_EQ(cheese.find("\r\n\"кашкавал\" (my words):\r\n     yellow cheese (not inflected"), 0u)
+      << cheese;
 }
 
 }  // namespace
