@@ -119,8 +119,7 @@ int Chart::FragmentOrder(const Fragment& added, const Fragment& existing) const 
   if (added.Score - existing.Score > 1000 || existing.Score - added.Score > 1000) {
     return CompareValues(added.Score, existing.Score);
   }
-  const int relations =
-      std::min<int>(std::min<int>(added.RelationCount, existing.RelationCount), kFragmentRelations);
+  const int relations = std::min<int>(std::min<int>(added.RelationCount, existing.RelationCount), kFragmentRelations);
   for (int i = 0; i < relations; ++i) {
     const FragmentRelation& a = added.Relations[static_cast<std::size_t>(i)];
     const FragmentRelation& b = existing.Relations[static_cast<std::size_t>(i)];
@@ -148,16 +147,13 @@ void Chart::InsertFragment(FragmentEntries& cell, const Fragment& fragment) {
   int equivalent = -1;
   while (lo < hi) {
     const int mid = (lo + hi) / 2;
-    const int c =
-        FragmentOrder(fragment, At(cell, cell.Order[static_cast<std::size_t>(mid)].fragmentAt));
+    const int c = FragmentOrder(fragment, At(cell, cell.Order[static_cast<std::size_t>(mid)].fragmentAt));
     if (c == 0) {
       equivalent = mid;
       break;
     }
-    if (c > 0)
-      lo = mid + 1;
-    else
-      hi = mid;
+    if (c > 0) lo = mid + 1;
+    else hi = mid;
   }
   int insertAt = lo;
   if (equivalent >= 0) {
@@ -175,8 +171,7 @@ void Chart::InsertFragment(FragmentEntries& cell, const Fragment& fragment) {
     insertAt = equivalent;
   } else {
     while (insertAt < cell.Count &&
-           FragmentOrder(fragment,
-                         At(cell, cell.Order[static_cast<std::size_t>(insertAt)].fragmentAt)) > 0) {
+           FragmentOrder(fragment, At(cell, cell.Order[static_cast<std::size_t>(insertAt)].fragmentAt)) > 0) {
       ++insertAt;
     }
   }
@@ -197,18 +192,13 @@ void Chart::InsertFragment(FragmentEntries& cell, const Fragment& fragment) {
     auto& order = cell.Order;
     const std::int16_t moving = order[static_cast<std::size_t>(from)].fragmentAt;
     if (from < to) {
-      for (int k = from; k < to; ++k)
-        order[static_cast<std::size_t>(k)].fragmentAt =
-            order[static_cast<std::size_t>(k + 1)].fragmentAt;
+      for (int k = from; k < to; ++k) order[static_cast<std::size_t>(k)].fragmentAt = order[static_cast<std::size_t>(k + 1)].fragmentAt;
     } else {
-      for (int k = from; k > to; --k)
-        order[static_cast<std::size_t>(k)].fragmentAt =
-            order[static_cast<std::size_t>(k - 1)].fragmentAt;
+      for (int k = from; k > to; --k) order[static_cast<std::size_t>(k)].fragmentAt = order[static_cast<std::size_t>(k - 1)].fragmentAt;
     }
     order[static_cast<std::size_t>(to)].fragmentAt = moving;
     for (int k = std::min(from, to); k <= std::max(from, to); ++k) {
-      order[static_cast<std::size_t>(order[static_cast<std::size_t>(k)].fragmentAt)].positionOf =
-          static_cast<std::int16_t>(k);
+      order[static_cast<std::size_t>(order[static_cast<std::size_t>(k)].fragmentAt)].positionOf = static_cast<std::int16_t>(k);
     }
     cell.BestScore = std::max(cell.BestScore, fragment.Score);
     RecomputeBestWorst(cell);
@@ -222,13 +212,10 @@ void Chart::InsertFragment(FragmentEntries& cell, const Fragment& fragment) {
   slot.CellIndex = static_cast<std::int16_t>(slotIndex);
   auto& order = cell.Order;
   order.push_back({});
-  for (int k = slotIndex; k > insertAt; --k)
-    order[static_cast<std::size_t>(k)].fragmentAt =
-        order[static_cast<std::size_t>(k - 1)].fragmentAt;
+  for (int k = slotIndex; k > insertAt; --k) order[static_cast<std::size_t>(k)].fragmentAt = order[static_cast<std::size_t>(k - 1)].fragmentAt;
   order[static_cast<std::size_t>(insertAt)].fragmentAt = static_cast<std::int16_t>(slotIndex);
   for (int k = insertAt; k <= slotIndex; ++k) {
-    order[static_cast<std::size_t>(order[static_cast<std::size_t>(k)].fragmentAt)].positionOf =
-        static_cast<std::int16_t>(k);
+    order[static_cast<std::size_t>(order[static_cast<std::size_t>(k)].fragmentAt)].positionOf = static_cast<std::int16_t>(k);
   }
   cell.Count = slotIndex + 1;
   cell.BestScore = std::max(cell.BestScore, fragment.Score);
@@ -242,8 +229,7 @@ void Chart::AppendFragment(FragmentEntries& cell, const Fragment& fragment) {
   slot = fragment;
   slot.CellIndex = static_cast<std::int16_t>(slotIndex);
   // Unary results sit outside the sorted order; their inverse-map entry points at themselves.
-  cell.Order.push_back(
-      {static_cast<std::int16_t>(slotIndex), static_cast<std::int16_t>(slotIndex)});
+  cell.Order.push_back({static_cast<std::int16_t>(slotIndex), static_cast<std::int16_t>(slotIndex)});
   cell.Count = slotIndex + 1;
 }
 
@@ -293,9 +279,7 @@ int Chart::DropLeastUsedStart(int a) {
   }
   int best = -1;
   for (int p = 1; p <= a - 1; ++p) {
-    if (ActiveStart(p) &&
-        (best < 0 || usage[static_cast<std::size_t>(p)] < usage[static_cast<std::size_t>(best)]))
-      best = p;
+    if (ActiveStart(p) && (best < 0 || usage[static_cast<std::size_t>(p)] < usage[static_cast<std::size_t>(best)])) best = p;
   }
   return best;
 }
@@ -309,11 +293,9 @@ void Chart::CombineCells(int s, int a) {
       FragmentEntries& left = Cell(t, s - 1 - t);
       if (left.Count == 0) continue;
       FragmentEntries& target = Cell(t, a - t);
-      const bool room = target.Count < target.Capacity ||
-                        left.BestScore + right.BestScore + 2 > target.WorstScore;
-      const bool promising =
-          prefixScore_[static_cast<std::size_t>(t)] + left.BestScore + right.BestScore + 6 >
-          prefixThreshold_[static_cast<std::size_t>(a + 1)];
+      const bool room = target.Count < target.Capacity || left.BestScore + right.BestScore + 2 > target.WorstScore;
+      const bool promising = prefixScore_[static_cast<std::size_t>(t)] + left.BestScore + right.BestScore + 6 >
+                             prefixThreshold_[static_cast<std::size_t>(a + 1)];
       if (room && promising) parts_.combineFragments(*this, left, right, t, a - t);
     }
   } catch (...) {
@@ -425,8 +407,7 @@ std::u16string Chart::TranslateToken(const std::u16string& token, const std::str
     for (int e = n; e > 0; e = e - backPointer_[static_cast<std::size_t>(e)].span - 1) {
       path.push_back(backPointer_[static_cast<std::size_t>(e)]);
     }
-    for (auto p = path.rbegin(); p != path.rend(); ++p)
-      append(PathPiece(p->start, p->span, p->cellIndex));
+    for (auto p = path.rbegin(); p != path.rend(); ++p) append(PathPiece(p->start, p->span, p->cellIndex));
     ShiftWindow(n);
     opensSentence_ = true;  // a flush ends the text
     return output;
@@ -445,8 +426,7 @@ std::u16string Chart::TranslateToken(const std::u16string& token, const std::str
   } else {
     window_.push_back(WordEntryArr{token, std::u16string(marker.begin(), marker.end()), {}});
   }
-  if (static_cast<int>(window_.size()) > n)
-    window_[static_cast<std::size_t>(n)].OpensSentence = opensSentence_;
+  if (static_cast<int>(window_.size()) > n) window_[static_cast<std::size_t>(n)].OpensSentence = opensSentence_;
   opensSentence_ = OpensSentenceAfter(AnalysisForm(token), opensSentence_);
   // The newest token waits for the next call; of a split compound, the first half is charted.
   if (static_cast<int>(window_.size()) > n + 1) n = n + 1;
@@ -472,8 +452,7 @@ void Chart::ShiftWindow(int r) {
       auto& row = rows_[static_cast<std::size_t>(i)];
       if (i < kept) {
         for (FragmentEntries& cell : row) {
-          for (int k = 0; k < cell.Count; ++k)
-            At(cell, k).Start = static_cast<std::int16_t>(At(cell, k).Start - r);
+          for (int k = 0; k < cell.Count; ++k) At(cell, k).Start = static_cast<std::int16_t>(At(cell, k).Start - r);
         }
         activeStart_[static_cast<std::size_t>(i)] = activeStart_[static_cast<std::size_t>(i + r)];
       } else {
@@ -496,8 +475,7 @@ void Chart::ShiftWindow(int r) {
 
   for (int e = 0; e < kChartRows; ++e) {
     auto& entry = backPointer_[static_cast<std::size_t>(e)];
-    if (e < 1 || e + r > kChartRows - 1 ||
-        backPointer_[static_cast<std::size_t>(e + r)].start < r) {
+    if (e < 1 || e + r > kChartRows - 1 || backPointer_[static_cast<std::size_t>(e + r)].start < r) {
       entry = {static_cast<std::int16_t>(e - 1), 0, 0};
     } else {
       entry = backPointer_[static_cast<std::size_t>(e + r)];

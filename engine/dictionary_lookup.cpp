@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "database/sem_objects.h"
-#include "engine/engine_state.h"
 #include "engine/evaluation.h"
+#include "engine/engine_state.h"
 #include "engine/glossary.h"
 #include "engine/lexical_fragments.h"
 #include "engine/service.h"
@@ -28,41 +28,18 @@ struct Abbreviation {
 };
 
 constexpr Abbreviation kAbbreviations[] = {
-    {1, u"същ.", u"n."},
-    {2, u"прил.", u"adj."},
-    {3, u"гл.", u"v."},
-    {4, u"нар.", u"adv."},
-    {5, u"мест.", u"pron."},
-    {8, u"м.р.", u"masc."},
-    {9, u"ж.р.", u"femin."},
-    {10, u"с.р.", u"neuter"},
-    {11, u"ед.ч.", u"sg."},
-    {12, u"мн.ч.", u"pl."},
-    {13, u"1 л.", u"1 p."},
-    {14, u"2 л.", u"2 p."},
-    {15, u"3 л.", u"3 p."},
-    {16, u"п.чл.", u"full art."},
-    {18, u"чл.", u"art."},
-    {19, u"сег.несв.", u"pres.infin."},
-    {20, u"мин.", u"past."},
-    {24, u"пов.накл.", u"imper."},
-    {25, u"мин.прич.", u"past.part."},
-    {28, u"сег.св.", u"pres.fin."},
-    {40, u"present", u"present"},
-    {41, u"pres.part.", u"pres.part."},
-    {42, u"past", u"past"},
-    {43, u"past.part.", u"past.part."},
-    {93, u"сег.деят.прич.", u"pres.part."},
-    {94, u"деепричастие", u"gerund"},
-    {140, u"им.пад.", u"nom.case"},
-    {141, u"вин.пад.", u"acc.case"},
-    {142, u"дат.пад.", u"dat.case"},
-    {143, u"род.пад.", u"gen.case"},
-    {144, u"тв.пад.", u"instr.case"},
-    {145, u"предл.пад.", u"prep.case"},
-    {448, u"несв.", u"infin."},
-    {450, u"страд.", u"passive"},
-    {506, u"отд.пад.", u"abl.case"},
+    {1, u"същ.", u"n."},           {2, u"прил.", u"adj."},          {3, u"гл.", u"v."},
+    {4, u"нар.", u"adv."},         {5, u"мест.", u"pron."},         {8, u"м.р.", u"masc."},
+    {9, u"ж.р.", u"femin."},       {10, u"с.р.", u"neuter"},        {11, u"ед.ч.", u"sg."},
+    {12, u"мн.ч.", u"pl."},        {13, u"1 л.", u"1 p."},          {14, u"2 л.", u"2 p."},
+    {15, u"3 л.", u"3 p."},        {16, u"п.чл.", u"full art."},    {18, u"чл.", u"art."},
+    {19, u"сег.несв.", u"pres.infin."}, {20, u"мин.", u"past."},    {24, u"пов.накл.", u"imper."},
+    {25, u"мин.прич.", u"past.part."}, {28, u"сег.св.", u"pres.fin."}, {40, u"present", u"present"},
+    {41, u"pres.part.", u"pres.part."}, {42, u"past", u"past"},     {43, u"past.part.", u"past.part."},
+    {93, u"сег.деят.прич.", u"pres.part."}, {94, u"деепричастие", u"gerund"},
+    {140, u"им.пад.", u"nom.case"}, {141, u"вин.пад.", u"acc.case"}, {142, u"дат.пад.", u"dat.case"},
+    {143, u"род.пад.", u"gen.case"}, {144, u"тв.пад.", u"instr.case"}, {145, u"предл.пад.", u"prep.case"},
+    {448, u"несв.", u"infin."},    {450, u"страд.", u"passive"},    {506, u"отд.пад.", u"abl.case"},
     {507, u"лок.пад.", u"loc.case"},
 };
 
@@ -72,9 +49,9 @@ struct LanguageLabel {
 };
 
 constexpr LanguageLabel kLanguages[] = {
-    {u"English", u"английски"},  {u"Bulgarian", u"български"}, {u"Turkish", u"турски"},
-    {u"German", u"немски"},      {u"Spanish", u"испански"},    {u"French", u"френски"},
-    {u"Italian", u"италиански"}, {u"Greek", u"гръцки"},        {u"Russian", u"руски"},
+    {u"English", u"английски"}, {u"Bulgarian", u"български"}, {u"Turkish", u"турски"},
+    {u"German", u"немски"},     {u"Spanish", u"испански"},    {u"French", u"френски"},
+    {u"Italian", u"италиански"}, {u"Greek", u"гръцки"},       {u"Russian", u"руски"},
 };
 
 // Ascending language; within one, descending score, scores within 0.001 counting as equal.
@@ -83,8 +60,7 @@ bool Misordered(const Fragment& a, const Fragment& b) {
   return b.Score - a.Score > 0.001;
 }
 
-std::u16string TranslationList(std::vector<Fragment>& fragments, std::uint8_t language,
-                               std::int32_t meaning) {
+std::u16string TranslationList(std::vector<Fragment>& fragments, std::uint8_t language, std::int32_t meaning) {
   std::u16string list;
   for (Fragment& f : fragments) {
     if (f.Language != language || f.SemSlots[0] != meaning || f.Translation < 0) continue;
@@ -180,8 +156,7 @@ std::u16string BuildDictionaryCard(const std::u16string& text, std::int32_t ui) 
     if (std::fabs(f.Score - kUsedScore) <= 0.1) continue;
     const std::int32_t meaning = f.SemSlots[0];
     const std::u16string source = f.SourceWord >= 0 ? WordInstance(f.SourceWord).text : u"";
-    const bool heading =
-        f.Language != previousLanguage || source != previousText || f.Category != previousCategory;
+    const bool heading = f.Language != previousLanguage || source != previousText || f.Category != previousCategory;
     std::u16string head;
     if (heading) {
       AttributeSet all;
@@ -191,10 +166,8 @@ std::u16string BuildDictionaryCard(const std::u16string& text, std::int32_t ui) 
         }
       }
       head = u"\r\n\"" + source + u"\" (" + GrammarAbbreviations(all, ui) +
-             (ui == kBulgarianInterface ? u") преведено от " : u") translated from ") +
-             LanguageName(f.Language, ui) +
-             (ui == kBulgarianInterface ? u" означава на " : u" means in ") +
-             LanguageName(target, ui) + u":\r\n";
+             (ui == kBulgarianInterface ? u") преведено от " : u") translated from ") + LanguageName(f.Language, ui) +
+             (ui == kBulgarianInterface ? u" означава на " : u" means in ") + LanguageName(target, ui) + u":\r\n";
     }
     if (meaning != previousMeaning || heading || f.Category != previousCategory) {
       card += head + u"     " + TranslationList(fragments, f.Language, meaning) + u"\r\n";
@@ -214,8 +187,7 @@ std::u16string LookUpWord(const std::u16string& text, std::int32_t ui) {
   std::u16string own;
   if (const GlossaryEntry* entry = ActiveGlossary().Find(text, TargetLanguage)) {
     own = u"\r\n\"" + entry->source + u"\" (" +
-          (ui == kBulgarianInterface ? u"моите думи" : u"my words") + u"):\r\n     " +
-          entry->target;
+          (ui == kBulgarianInterface ? u"моите думи" : u"my words") + u"):\r\n     " + entry->target;
     const bool kept = GlossaryKey(entry->target) == GlossaryKey(entry->source);
     if (!kept && FindLexiconEntry(entry->target, TargetLanguage, entry->category) < 0) {
       own += ui == kBulgarianInterface ? u" (не се изменя: речникът няма такава дума)"
@@ -229,8 +201,7 @@ std::u16string LookUpWord(const std::u16string& text, std::int32_t ui) {
   if (card == text || card.empty()) {
     if (!own.empty()) return own;
     card = u"\"" + text + u"\"" +
-           (ui == kBulgarianInterface ? u" е непозната дума или словосъчетание"
-                                      : u" is an unknown word or collocation");
+           (ui == kBulgarianInterface ? u" е непозната дума или словосъчетание" : u" is an unknown word or collocation");
   }
   return own + card;
 }

@@ -4,13 +4,13 @@
 #include "database/phrase_rules.h"
 #include "engine/base/error.h"
 #include "engine/base/text_utils.h"
-#include "engine/base/unicode_case.h"
 #include "engine/chart.h"
-#include "engine/engine_state.h"
 #include "engine/phrase_rule_application.h"
+#include "engine/engine_state.h"
 #include "engine/segment_marker.h"
 #include "engine/tokenizer.h"
 #include "engine/word_instances.h"
+#include "engine/base/unicode_case.h"
 
 namespace lexmira {
 
@@ -18,8 +18,8 @@ namespace {
 
 // Kind 3 clears the value from the third set too; kind 2 sets it there only when setThird
 // (assignments passed down to a constituent), not for the rule's own assignments.
-void ApplyGenerationAssignments(const WordCondsArray& assignments, AttributeSet& source,
-                                AttributeSet& target, AttributeSet& third, bool setThird) {
+void ApplyGenerationAssignments(const WordCondsArray& assignments, AttributeSet& source, AttributeSet& target,
+                      AttributeSet& third, bool setThird) {
   for (const WordCond& a : assignments) {
     switch (a.kind) {
       case kSourceHas:
@@ -164,8 +164,7 @@ std::u16string GenerateLexical(Chart& chart, const Fragment& f, const AttributeS
       const SourcePhrase& window = chart.Window();
       if (position >= 0 && position < static_cast<std::int32_t>(window.size())) {
         const auto first = static_cast<std::size_t>(position);
-        const std::size_t last =
-            std::min(window.size() - 1, first + static_cast<std::size_t>(std::max<int>(f.Span, 0)));
+        const std::size_t last = std::min(window.size() - 1, first + static_cast<std::size_t>(std::max<int>(f.Span, 0)));
         marker = window[first].Marker;
         const std::u16string& word = window[first].Word;
         if (first == last && AnalysisForm(word) != std::u16string_view(word)) {
@@ -185,12 +184,10 @@ std::u16string GenerateLexical(Chart& chart, const Fragment& f, const AttributeS
 
 }  // namespace
 
-int GetProperBuildString(Chart& chart, int first, const Fragment& fragment,
-                         const AttributeSet& source, const RoleRefs& roles,
-                         const AttributeSet& target) {
+int GetProperBuildString(Chart& chart, int first, const Fragment& fragment, const AttributeSet& source,
+                         const RoleRefs& roles, const AttributeSet& target) {
   try {
-    if (fragment.RuleIndex < 0 || fragment.RuleIndex >= static_cast<int>(PhraseRules().size()))
-      return -1;
+    if (fragment.RuleIndex < 0 || fragment.RuleIndex >= static_cast<int>(PhraseRules().size())) return -1;
     const PhraseEntry& rule = PhraseRules()[static_cast<std::size_t>(fragment.RuleIndex)];
     AttributeSet s = source;
     CopySet(s, fragment.LeftSet);
@@ -220,9 +217,8 @@ int GetProperBuildString(Chart& chart, int first, const Fragment& fragment,
   }
 }
 
-std::u16string Generate(Chart& chart, const Fragment& f, const AttributeSet& source,
-                        const AttributeSet& target, const RoleRefs& parentRoles,
-                        const AttributeSet& third) {
+std::u16string Generate(Chart& chart, const Fragment& f, const AttributeSet& source, const AttributeSet& target,
+                        const RoleRefs& parentRoles, const AttributeSet& third) {
   if (f.RuleIndex < 0 || f.RuleIndex >= static_cast<int>(PhraseRules().size())) {
     return GenerateLexical(chart, f, target, third);
   }
@@ -237,8 +233,7 @@ std::u16string Generate(Chart& chart, const Fragment& f, const AttributeSet& sou
   RoleRefs c;
   for (int i = 0; i < kFragmentRoles; ++i) {
     const FragmentRef own = f.Roles[static_cast<std::size_t>(i)];
-    c[static_cast<std::size_t>(i)] =
-        own != kNoFragment ? own : parentRoles[static_cast<std::size_t>(i)];
+    c[static_cast<std::size_t>(i)] = own != kNoFragment ? own : parentRoles[static_cast<std::size_t>(i)];
   }
 
   int next = 0;
@@ -247,7 +242,7 @@ std::u16string Generate(Chart& chart, const Fragment& f, const AttributeSet& sou
     const int d = GetProperBuildString(chart, next, f, s, c, r);
     const BuildString* build = d >= 0 ? &rule.BuildStrings[static_cast<std::size_t>(d)] : nullptr;
     const std::u16string_view text = build != nullptr ? std::u16string_view(build->templateText)
-                                                      : std::u16string_view(rule.DefaultTemplate);
+                                                       : std::u16string_view(rule.DefaultTemplate);
     if (d >= 0) next = d + 1;
     previous = output;
     output.clear();
@@ -255,8 +250,7 @@ std::u16string Generate(Chart& chart, const Fragment& f, const AttributeSet& sou
     std::size_t at = 0;
     while (at < text.size()) {
       const std::size_t ref = text.find(u"#!", at);
-      output.append(
-          text.substr(at, ref == std::u16string_view::npos ? std::u16string_view::npos : ref - at));
+      output.append(text.substr(at, ref == std::u16string_view::npos ? std::u16string_view::npos : ref - at));
       if (ref == std::u16string_view::npos) break;
       at = ref + 2;
       int n = 0;
@@ -276,8 +270,7 @@ std::u16string Generate(Chart& chart, const Fragment& f, const AttributeSet& sou
           at = p + 1;
           if (n < 0) n = 0;
           if (n < kFragmentRoles && f.Roles[static_cast<std::size_t>(n)] != kNoFragment) {
-            Append(output,
-                   Generate(chart, chart.Get(f.Roles[static_cast<std::size_t>(n)]), s, r, c, x));
+            Append(output, Generate(chart, chart.Get(f.Roles[static_cast<std::size_t>(n)]), s, r, c, x));
           }
         }
       } else if (at < text.size() && text[at] >= u'0' && text[at] <= u'9') {
@@ -308,8 +301,7 @@ std::u16string Generate(Chart& chart, const Fragment& f, const AttributeSet& sou
           }
         }
         if (build != nullptr && n < static_cast<int>(build->ConstituentAssignments.size())) {
-          ApplyGenerationAssignments(build->ConstituentAssignments[static_cast<std::size_t>(n)], s2,
-                                     r2, x2, true);
+          ApplyGenerationAssignments(build->ConstituentAssignments[static_cast<std::size_t>(n)], s2, r2, x2, true);
         }
         if (!raw) Append(output, Generate(chart, chart.Get(k), s2, r2, c, x2));
       }

@@ -21,9 +21,7 @@ namespace lexmira {
 namespace {
 
 // Kinds whose translations inherit the source's values of the carried groups.
-bool CarriesGroups(std::int32_t kind) {
-  return kind == 1 || kind == 257 || kind == 300 || kind == 303;
-}
+bool CarriesGroups(std::int32_t kind) { return kind == 1 || kind == 257 || kind == 300 || kind == 303; }
 // The kind that never takes a non-primary member of its meaning group as translation.
 constexpr std::int32_t kPrimaryOnlyKind = 257;
 constexpr int kEnumerationLimit = 20;
@@ -43,8 +41,8 @@ Fragment FragmentOf(std::int32_t instance) {
   return f;
 }
 
-void SyntheticFragment(const std::u16string& token, std::int32_t kind, WordArray attributes,
-                       double weight, bool kindInLeftSet, int s, std::vector<Fragment>& list) {
+void SyntheticFragment(const std::u16string& token, std::int32_t kind, WordArray attributes, double weight,
+                       bool kindInLeftSet, int s, std::vector<Fragment>& list) {
   Collocation c;
   c.text = token;
   c.attributes = std::move(attributes);
@@ -228,9 +226,9 @@ void AddGlossaryFragment(int s, int a, const SourcePhrase& window, std::vector<F
       }
     }
   }
-  const std::int32_t kind = entry->category != 0                     ? entry->category
+  const std::int32_t kind = entry->category != 0 ? entry->category
                             : reading != nullptr && reading->Id >= 0 ? reading->Category
-                                                                     : 1;  // a noun by default
+                                                                    : 1;  // a noun by default
 
   Collocation source;
   source.text = written;
@@ -281,8 +279,7 @@ void AddGlossaryFragment(int s, int a, const SourcePhrase& window, std::vector<F
 
 }  // namespace
 
-std::int32_t FindLexiconEntry(const std::u16string& term, std::int32_t language,
-                              std::int32_t kind) {
+std::int32_t FindLexiconEntry(const std::u16string& term, std::int32_t language, std::int32_t kind) {
   WordArray ids;
   std::size_t at = 0;
   const std::u16string key = GlossaryKey(term);
@@ -305,8 +302,7 @@ std::int32_t FindLexiconEntry(const std::u16string& term, std::int32_t language,
   std::int32_t found = -1;
   ForEachByWords(WordIdKey(ids), [&](std::int32_t k) {
     const CollocationHeader& h = Collocations().Header(k);
-    if (found < 0 && h.language == language && (kind == 0 || h.kind == kind || !single))
-      found = h.id;
+    if (found < 0 && h.language == language && (kind == 0 || h.kind == kind || !single)) found = h.id;
   });
   return found;
 }
@@ -315,14 +311,11 @@ std::vector<std::int32_t> TranslationIds(const std::string& translations) {
   std::vector<std::int32_t> ids;
   std::size_t i = 0;
   while (i < translations.size()) {
-    while (i < translations.size() && !(translations[i] >= '0' && translations[i] <= '9') &&
-           translations[i] != '-')
-      ++i;
+    while (i < translations.size() && !(translations[i] >= '0' && translations[i] <= '9') && translations[i] != '-') ++i;
     std::size_t j = i;
     if (j < translations.size() && translations[j] == '-') ++j;
     while (j < translations.size() && translations[j] >= '0' && translations[j] <= '9') ++j;
-    if (j > i && !(j == i + 1 && translations[i] == '-'))
-      ids.push_back(ParseInt(translations.substr(i, j - i)));
+    if (j > i && !(j == i + 1 && translations[i] == '-')) ids.push_back(ParseInt(translations.substr(i, j - i)));
     i = j > i ? j : i + 1;
   }
   return ids;
@@ -372,8 +365,7 @@ void BuildLexicalFragments(int s, int a, const SourcePhrase& window, std::vector
   LexicalScratch& scratch = Scratch();
   // Words kept in the target language are no part of a source phrase.
   bool kept = false;
-  for (int p = s; p <= a && s < a && !kept; ++p)
-    kept = InTargetScript(window[static_cast<std::size_t>(p)].Word);
+  for (int p = s; p <= a && s < a && !kept; ++p) kept = InTargetScript(window[static_cast<std::size_t>(p)].Word);
   if (s < a && !kept) {
     std::u16string& t = scratch.joined;
     t.clear();
@@ -419,8 +411,7 @@ void BuildLexicalFragments(int s, int a, const SourcePhrase& window, std::vector
         if (k < 3) r.Attributes.clear();
         std::vector<std::int32_t>& entries = scratch.entries;
         entries.clear();
-        ForEachByWords(std::to_string(r.Id),
-                       [&](std::int32_t h) { entries.push_back(Collocations().Header(h).id); });
+        ForEachByWords(std::to_string(r.Id), [&](std::int32_t h) { entries.push_back(Collocations().Header(h).id); });
         for (std::int32_t id : entries) MatchEntry(id, {&r}, s, list);
       }
     }
@@ -444,8 +435,7 @@ void BuildLexicalFragments(int s, int a, const SourcePhrase& window, std::vector
       }
     }
     if (list.empty()) {
-      SyntheticFragment(token.Word, kUnknownWordCategory, {kUnknownWordCategory}, -1.0, false, s,
-                        list);
+      SyntheticFragment(token.Word, kUnknownWordCategory, {kUnknownWordCategory}, -1.0, false, s, list);
     }
   }
 }

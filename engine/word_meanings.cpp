@@ -43,8 +43,7 @@ std::size_t LongestWordForm() {
   if (generation != StoreGeneration()) {
     const WordStore& words = Words();
     std::size_t stem = 0;
-    for (std::size_t i = 0; i < words.Stems().Count(); ++i)
-      stem = std::max(stem, words.Stems().String(i).size());
+    for (std::size_t i = 0; i < words.Stems().Count(); ++i) stem = std::max(stem, words.Stems().String(i).size());
     std::size_t ending = 0;
     for (const InflexionGroup& g : words.Groups()) {
       ending = std::max(ending, g.baseEnding.size());
@@ -81,7 +80,9 @@ bool InTargetScript(std::u16string_view token) {
   return any;
 }
 
-namespace {}  // namespace
+namespace {
+
+}  // namespace
 
 WordEntryArr GetWordMeanings(const std::u16string& token) {
   try {
@@ -109,9 +110,8 @@ WordEntryArr GetWordMeanings(const std::u16string& token) {
     const bool capitalFirst = !token.empty() && lower[0] != token[0];
     const bool allCapitals = UpperCase(token) == token;
     for (WordEntry& reading : entry.Meanings) {
-      WordArray attributes =
-          Attributes().CategoryDefaults(static_cast<std::uint32_t>(reading.WordClass),
-                                        static_cast<std::uint32_t>(reading.Category));
+      WordArray attributes = Attributes().CategoryDefaults(static_cast<std::uint32_t>(reading.WordClass),
+                                                           static_cast<std::uint32_t>(reading.Category));
       MergeAttributes(attributes, reading.Attributes);
       SetAttribute(attributes, reading.Category);
       if (allCapitals) {
@@ -147,13 +147,11 @@ void SplitCompound(std::u16string& token, WordEntryArr& entry) {
   entry.Meanings.clear();
   if (token.size() > 2 * LongestWordForm()) return;
   // A name or an acronym the dictionary lacks is kept whole, unless it is two names run together.
-  const bool capitalised =
-      !token.empty() && LowerCaseWord(token.substr(0, 1)) != token.substr(0, 1);
+  const bool capitalised = !token.empty() && LowerCaseWord(token.substr(0, 1)) != token.substr(0, 1);
   for (int n = static_cast<int>(token.size()) - 1; n >= 2; --n) {
     const std::u16string first = token.substr(0, static_cast<std::size_t>(n));
     const std::u16string rest = token.substr(static_cast<std::size_t>(n));
-    if (GetInflexionData(LowerCaseWord(first)).empty() ||
-        GetInflexionData(LowerCaseWord(rest)).empty()) {
+    if (GetInflexionData(LowerCaseWord(first)).empty() || GetInflexionData(LowerCaseWord(rest)).empty()) {
       continue;
     }
     if (capitalised && !(IsKnownName(first) && IsKnownName(rest))) continue;
@@ -165,8 +163,7 @@ void SplitCompound(std::u16string& token, WordEntryArr& entry) {
   }
 }
 
-void AddTokenEntry(const std::u16string& token, const std::u16string& marker,
-                   SourcePhrase& window) {
+void AddTokenEntry(const std::u16string& token, const std::u16string& marker, SourcePhrase& window) {
   if (token.empty() || static_cast<int>(window.size()) >= kWindowLimit) return;
   if (InTargetScript(token)) {
     // A word already in the target language is not translated: it comes back as written.
