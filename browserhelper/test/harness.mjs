@@ -7,7 +7,7 @@
 
 import { execFileSync, spawn } from 'node:child_process';
 import { accessSync, constants, mkdtempSync, rmSync } from 'node:fs';
-import { createServer } from 'node:http';
+import { createServer, request as httpRequest } from 'node:http';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -84,6 +84,40 @@ export async function StartTranslator() {
   };
 }
 
+// A relay between the add-on and the translator that can hold the requests back, so a test can
+// act while a batch is on its way. It names the translator's own address in Host, which the
+// service checks.
+export async function StartRelay(targetPort) {
+  let held = null;
+  const server = createServer(async (request, response) => {
+    if (held) await held.promise;
+    const headers = { ...request.headers, host: `127.0.0.1:${targetPort}` };
+    const forward = httpRequest(
+      { host: '127.0.0.1', port: targetPort, method: request.method, path: request.url, headers },
+      (answer) => {
+        response.writeHead(answer.statusCode, answer.headers);
+        answer.pipe(response);
+      },
+    );
+    forward.on('error', () => response.destroy());
+    request.pipe(forward);
+  });
+  await new Promise((done) => server.listen(0, '127.0.0.1', done));
+  return {
+    port: server.address().port,
+    hold() {
+      let release;
+      const promise = new Promise((done) => (release = done));
+      held = { promise, release };
+    },
+    release() {
+      held?.release();
+      held = null;
+    },
+    close: () => new Promise((done) => server.close(done)),
+  };
+}
+
 // Pages served from a table of paths and HTML texts, on 127.0.0.1 (and so also reachable as
 // localhost, which is another origin).
 export async function StartPages() {
@@ -156,8 +190,9 @@ export async function LaunchBrowser({ language, translatorPort }) {
 }
 
 // Presses the add-on's button for the page and waits for its run to end. Gives the run's record
-// and the batches it sent, in order.
-export async function PressButton(browser, page, { stopAfterStart = false } = {}) {
+// and the batches it sent, in order. With stopAfterStart, Stop follows at once and `afterStop`
+// runs once Stop has reached the page.
+export async function PressButton(browser, page, { stopAfterStart = false, afterStop } = {}) {
   const { background } = browser;
   const tabId = await background.evaluate((url) => lexmiraTestHook.tabFor(url), page.url());
   if (tabId === null) throw new Error(`no tab shows ${page.url()}`);
@@ -170,6 +205,7 @@ export async function PressButton(browser, page, { stopAfterStart = false } = {}
     [tabId, stopAfterStart],
   );
   if (!answer.started) return { answer, run: null, batches: [] };
+  if (afterStop) await afterStop();
   const run = await background.evaluate(async (id) => {
     for (;;) {
       const found = lexmiraTestHook.runs().find((entry) => entry.run === id);

@@ -6,21 +6,31 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { LaunchBrowser, PressButton, StartPages, StartTranslator, TextNodes } from './harness.mjs';
+import {
+  LaunchBrowser,
+  PressButton,
+  StartPages,
+  StartRelay,
+  StartTranslator,
+  TextNodes,
+} from './harness.mjs';
 
 let translator;
+let relay;
 let pages;
 let browser;
 
 before(async () => {
   translator = await StartTranslator();
+  relay = await StartRelay(translator.port);
   pages = await StartPages();
-  browser = await LaunchBrowser({ language: 'en', translatorPort: translator.port });
+  browser = await LaunchBrowser({ language: 'en', translatorPort: relay.port });
 });
 
 after(async () => {
   await browser?.close();
   await pages?.close();
+  await relay?.close();
   await translator?.stop();
 });
 
@@ -211,20 +221,49 @@ test('a same-origin frame follows the main document; a frame of another origin i
   assert.deepEqual(await TextNodes(other), otherBefore);
 });
 
+test('the direction chosen for the button goes with every batch', async () => {
+  const { background } = browser;
+  await background.evaluate(() => chrome.storage.local.set({ target: 'en' }));
+  try {
+    const page = await Open('/bulgarian.html', Page('<p>Къщата е много стара.</p><p>Градината е зелена.</p>'));
+    const nodesBefore = await TextNodes(page);
+    const { run, batches } = await PressButton(browser, page);
+    assert.equal(run.error, null);
+    assert.deepEqual(
+      batches.map((batch) => [batch.target, batch.q]),
+      [
+        ['en', ['Къщата е много стара.']],
+        ['en', ['Градината е зелена.']],
+      ],
+    );
+    AssertWrittenBack(batches, nodesBefore, await TextNodes(page));
+  } finally {
+    await background.evaluate(() => chrome.storage.local.set({ target: 'bg' }));
+  }
+});
+
 test('Stop ends the run after the batch in hand', async () => {
   const page = await Open('/stopped.html', Page(UnmarkedNodes(250)));
   const nodesBefore = await TextNodes(page);
-  const { run, batches } = await PressButton(browser, page, { stopAfterStart: true });
+  // The first batch waits in the relay while Stop is given.
+  relay.hold();
+  const { run, batches } = await PressButton(browser, page, {
+    stopAfterStart: true,
+    afterStop: () => relay.release(),
+  });
   assert.equal(run.stopped, true);
-  assert.ok(batches.length >= 1 && batches.length < 3, `${batches.length} batches were sent`);
+  assert.deepEqual(
+    batches.map((batch) => batch.q.length),
+    [100],
+  );
   const nodesAfter = await TextNodes(page);
-  const sentCount = batches.reduce((sum, batch) => sum + batch.q.length, 0);
   AssertWrittenBack(batches, nodesBefore, nodesAfter);
-  assert.deepEqual(nodesAfter.slice(sentCount), nodesBefore.slice(sentCount), 'the rest is untouched');
+  assert.deepEqual(nodesAfter.slice(100), nodesBefore.slice(100), 'the rest is untouched');
 });
 
 test('with the translator stopped the user is told so, in the browser interface language', async (t) => {
   await translator.stop();
+  await browser.background.evaluate((port) => chrome.storage.local.set({ port }), translator.port);
   const messages = {
     en: 'Lexmira 2 is not running.\r\nStart Lexmira to use this function.',
     bg: 'Lexmira 2 не е стартиран.\r\nЗа да ползвате тази функция, стартирайте Lexmira!',
