@@ -226,13 +226,28 @@ async function AskService(port, q, target) {
   }
 }
 
+// The settings as last read; a page sends hundreds of batches, and the storage is read again only
+// when a setting changes.
+let settings = null;
+api.storage.onChanged.addListener((changes, area) => {
+  if (area === 'local') settings = null;
+});
+
+// The progress last shown on each tab's badge, so the badge changes only when the figure does.
+const shownProgress = new Map();
+api.tabs.onRemoved.addListener((tabId) => shownProgress.delete(tabId));
+
 async function TranslateBatch(message, tabId) {
   if (!IsBatch(message.q) || !kTargets.includes(message.target)) {
     return { error: 'badAnswer', message: Text('badAnswer') };
   }
   const progress = Math.max(0, Math.min(100, Math.round(Number(message.progress) || 0)));
-  api.action.setBadgeText({ tabId, text: `${progress}%` });
-  const { port } = await LoadSettings(api);
+  if (shownProgress.get(tabId) !== progress) {
+    shownProgress.set(tabId, progress);
+    api.action.setBadgeText({ tabId, text: `${progress}%` });
+  }
+  settings ??= await LoadSettings(api);
+  const { port } = settings;
   const answer = await AskService(port, message.q, message.target);
   Remember(batchRecord, {
     tabId,
@@ -246,6 +261,7 @@ async function TranslateBatch(message, tabId) {
 }
 
 function EndRun(message, tabId) {
+  shownProgress.delete(tabId);
   Remember(runRecord, {
     tabId,
     run: message.run,
@@ -257,18 +273,34 @@ function EndRun(message, tabId) {
   else ClearTab(tabId);
 }
 
-api.runtime.onMessage.addListener((message, sender, sendResponse) => {
-  // Only the add-on's own page scripts talk to the background; pages have no way in.
-  if (sender.id !== api.runtime.id || !sender.tab || typeof message !== 'object' || !message) {
-    return false;
+// Only the add-on's own page scripts talk to the background; pages have no way in.
+function FromOwnPage(sender) {
+  return sender?.id === api.runtime.id && Boolean(sender.tab);
+}
+
+// A page run sends its batches over a port and is answered on it, each answer with its batch's id.
+api.runtime.onConnect.addListener((port) => {
+  if (port.name !== 'lexmira-page' || !FromOwnPage(port.sender)) {
+    port.disconnect();
+    return;
   }
-  if (message.type === 'lexmira-batch') {
-    TranslateBatch(message, sender.tab.id).then(sendResponse, () =>
-      sendResponse({ error: 'badAnswer', message: Text('badAnswer') }),
-    );
-    return true;
-  }
-  if (message.type === 'lexmira-done') EndRun(message, sender.tab.id);
+  const tabId = port.sender.tab.id;
+  port.onMessage.addListener((request) => {
+    if (request?.message?.type !== 'lexmira-batch') return;
+    TranslateBatch(request.message, tabId)
+      .catch(() => ({ error: 'badAnswer', message: Text('badAnswer') }))
+      .then((answer) => {
+        try {
+          port.postMessage({ id: request.id, answer });
+        } catch {
+          // The page went away meanwhile.
+        }
+      });
+  });
+});
+
+api.runtime.onMessage.addListener((message, sender) => {
+  if (FromOwnPage(sender) && message?.type === 'lexmira-done') EndRun(message, sender.tab.id);
   return false;
 });
 

@@ -79,17 +79,53 @@ globalThis.lexmiraPage ??= (() => {
     return written;
   }
 
-  async function Send(message) {
-    try {
-      const answer = await api.runtime.sendMessage(message);
-      if (answer) return answer;
-    } catch {
-      // Falls through to the message below.
+  // The run's line to the background: one port for all its batches, which costs far less per
+  // batch than a message of its own. A port the background dropped (the browser may stop an idle
+  // background) is opened again once for the batch in hand.
+  function OpenChannel() {
+    let port = null;
+    let asked = 0;
+    const pending = new Map();
+    function Connect() {
+      port = api.runtime.connect({ name: 'lexmira-page' });
+      port.onMessage.addListener((reply) => {
+        pending.get(reply?.id)?.(reply.answer ?? null);
+        pending.delete(reply?.id);
+      });
+      port.onDisconnect.addListener(() => {
+        port = null;
+        for (const done of pending.values()) done(null);
+        pending.clear();
+      });
     }
-    return { error: 'badAnswer', message: api.i18n.getMessage('badAnswer') };
+    function AskOnce(message) {
+      return new Promise((done) => {
+        try {
+          if (!port) Connect();
+          const id = ++asked;
+          pending.set(id, done);
+          port.postMessage({ id, message });
+        } catch {
+          done(null);
+        }
+      });
+    }
+    return {
+      async Ask(message) {
+        const answer = (await AskOnce(message)) ?? (await AskOnce(message));
+        return answer ?? { error: 'badAnswer', message: api.i18n.getMessage('badAnswer') };
+      },
+      Close() {
+        try {
+          port?.disconnect();
+        } catch {
+          // Already gone.
+        }
+      },
+    };
   }
 
-  async function TranslateCollected(entries, target, run) {
+  async function TranslateCollected(entries, target, run, channel) {
     let batches = 0;
     let i = 0;
     while (i < entries.length) {
@@ -98,7 +134,7 @@ globalThis.lexmiraPage ??= (() => {
       if (stopRequested) return { batches, stopped: true };
       const texts = typeof batch.q === 'string' ? [batch.q] : batch.q;
       if (texts.some((text) => !walk.IsBlank(text))) {
-        const answer = await Send({ type: 'lexmira-batch', run, target, progress, q: batch.q });
+        const answer = await channel.Ask({ type: 'lexmira-batch', run, target, progress, q: batch.q });
         ++batches;
         if (answer.error) {
           ShowMessage(answer.message);
@@ -122,10 +158,12 @@ globalThis.lexmiraPage ??= (() => {
     } catch {
       entries = [];
     }
-    TranslateCollected(entries, target, run)
+    const channel = OpenChannel();
+    TranslateCollected(entries, target, run, channel)
       .catch(() => ({ batches: 0, stopped: false, error: 'badAnswer' }))
       .then((outcome) => {
         running = false;
+        channel.Close();
         return api.runtime.sendMessage({ type: 'lexmira-done', run, ...outcome });
       })
       .catch(() => {
