@@ -72,14 +72,12 @@ export async function StartTranslator() {
       fail(new Error(`lexmira-cli ended with ${code}: ${output}`));
     });
   });
-  let running = true;
   return {
     port,
+    // Gives how the translator ended: {code: 0, signal: null} when it stopped cleanly.
     async stop() {
-      if (!running) return;
-      running = false;
-      child.kill('SIGTERM');
-      await exited;
+      if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+      return exited;
     },
   };
 }

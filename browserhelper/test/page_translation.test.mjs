@@ -262,7 +262,8 @@ test('Stop ends the run after the batch in hand', async () => {
 });
 
 test('with the translator stopped the user is told so, in the browser interface language', async (t) => {
-  await translator.stop();
+  // A clean end also means a sanitizer build of the service found nothing to report.
+  assert.deepEqual(await translator.stop(), { code: 0, signal: null });
   await browser.background.evaluate((port) => chrome.storage.local.set({ port }), translator.port);
   const messages = {
     en: 'Lexmira 2 is not running.\r\nStart Lexmira to use this function.',
