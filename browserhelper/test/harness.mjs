@@ -188,22 +188,15 @@ export async function LaunchBrowser({ language, translatorPort }) {
 }
 
 // Presses the add-on's button for the page and waits for its run to end. Gives the run's record
-// and the batches it sent, in order. With stopAfterStart, Stop follows at once and `afterStop`
-// runs once Stop has reached the page.
-export async function PressButton(browser, page, { stopAfterStart = false, afterStop } = {}) {
+// and the batches it sent, in order. `whileRunning(tabId)` runs after the press has started the
+// run and before the wait.
+export async function PressButton(browser, page, { whileRunning } = {}) {
   const { background } = browser;
   const tabId = await background.evaluate((url) => lexmiraTestHook.tabFor(url), page.url());
   if (tabId === null) throw new Error(`no tab shows ${page.url()}`);
-  const answer = await background.evaluate(
-    async ([id, stop]) => {
-      const started = await lexmiraTestHook.press(id);
-      if (stop) await lexmiraTestHook.stop(id);
-      return started;
-    },
-    [tabId, stopAfterStart],
-  );
+  const answer = await background.evaluate((id) => lexmiraTestHook.press(id), tabId);
   if (!answer.started) return { answer, run: null, batches: [] };
-  if (afterStop) await afterStop();
+  if (whileRunning) await whileRunning(tabId);
   const run = await background.evaluate(async (id) => {
     for (;;) {
       const found = lexmiraTestHook.runs().find((entry) => entry.run === id);

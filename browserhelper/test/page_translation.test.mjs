@@ -242,15 +242,20 @@ test('the direction chosen for the button goes with every batch', async () => {
   }
 });
 
-test('Stop ends the run after the batch in hand', async () => {
+test('a second press while a page is translated does nothing; Stop ends the run after the batch in hand', async () => {
   const page = await Open('/stopped.html', Page(UnmarkedNodes(250)));
   const nodesBefore = await TextNodes(page);
-  // The first batch waits in the relay while Stop is given.
+  // The first batch waits in the relay while the button is pressed again and Stop is given.
   relay.hold();
+  let second = null;
   const { run, batches } = await PressButton(browser, page, {
-    stopAfterStart: true,
-    afterStop: () => relay.release(),
+    async whileRunning(tabId) {
+      second = await browser.background.evaluate((id) => lexmiraTestHook.press(id), tabId);
+      assert.equal(await browser.background.evaluate((id) => lexmiraTestHook.stop(id), tabId), true);
+      relay.release();
+    },
   });
+  assert.deepEqual(second, { started: false, busy: true });
   assert.equal(run.stopped, true);
   assert.deepEqual(
     batches.map((batch) => batch.q.length),
