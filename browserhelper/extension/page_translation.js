@@ -3,7 +3,9 @@
 // at an entry the walk marked or after 100 entries. The texts of a batch are read when the batch
 // is sent, so a page that changed its text after loading is translated as it now stands.
 
-globalThis.lexmiraPage ??= (() => {
+// A page keeps these between presses. After the add-on was reloaded, what an earlier copy left
+// here can no longer reach the background and is replaced.
+globalThis.lexmiraPage = globalThis.lexmiraPage?.Alive() ? globalThis.lexmiraPage : (() => {
   const api = globalThis.browser ?? globalThis.chrome;
   const kMaxSegments = 100;
   const kMessageSeconds = 30;
@@ -211,5 +213,13 @@ globalThis.lexmiraPage ??= (() => {
     setTimeout(() => host.remove(), kMessageSeconds * 1000);
   }
 
-  return { Start, Stop, ShowMessage };
+  function Alive() {
+    try {
+      return Boolean(api.runtime?.id);
+    } catch {
+      return false;
+    }
+  }
+
+  return { Start, Stop, ShowMessage, Alive };
 })();
