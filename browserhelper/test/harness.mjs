@@ -87,7 +87,10 @@ export async function StartTranslator() {
 // service checks.
 export async function StartRelay(targetPort) {
   let held = null;
+  // The Origin of every request relayed, in order.
+  const origins = [];
   const server = createServer(async (request, response) => {
+    origins.push(request.headers.origin ?? null);
     if (held) await held.promise;
     const headers = { ...request.headers, host: `127.0.0.1:${targetPort}` };
     const forward = httpRequest(
@@ -103,6 +106,7 @@ export async function StartRelay(targetPort) {
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
   return {
     port: server.address().port,
+    origins,
     hold() {
       let release;
       const promise = new Promise((done) => (release = done));

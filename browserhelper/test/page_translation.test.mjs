@@ -135,6 +135,7 @@ function UnmarkedNodes(count) {
 }
 
 test('250 unmarked nodes go as 100, 100 and 50', async () => {
+  relay.origins.length = 0;
   const page = await Open('/unmarked.html', Page(UnmarkedNodes(250)));
   const nodesBefore = await TextNodes(page);
   const { run, batches } = await PressButton(browser, page);
@@ -148,6 +149,9 @@ test('250 unmarked nodes go as 100, 100 and 50', async () => {
     nodesBefore.map((node) => node.value),
   );
   AssertWrittenBack(batches, nodesBefore, await TextNodes(page));
+  // The service lets in the add-on's own origin and no web page's.
+  assert.equal(relay.origins.length, 3);
+  assert.ok(relay.origins.every((origin) => /^chrome-extension:\/\/[a-p]{32}$/.test(origin)), relay.origins);
 });
 
 test('script, style, noscript and textarea contents are never sent nor touched', async () => {
