@@ -135,7 +135,12 @@ function CreateMenu() {
   LoadSettings(api).then(({ target }) => {
     api.contextMenus.removeAll(() => {
       const menu = [
-        { id: kMenuBulgarian, type: 'radio', title: Text('menuToBulgarian'), checked: target === 'bg' },
+        {
+          id: kMenuBulgarian,
+          type: 'radio',
+          title: Text('menuToBulgarian'),
+          checked: target === 'bg',
+        },
         { id: kMenuEnglish, type: 'radio', title: Text('menuToEnglish'), checked: target === 'en' },
         { id: 'separator', type: 'separator' },
         { id: kMenuStop, title: Text('menuStop') },

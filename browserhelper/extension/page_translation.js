@@ -3,9 +3,7 @@
 // at an entry the walk marked or after 100 entries. The texts of a batch are read when the batch
 // is sent, so a page that changed its text after loading is translated as it now stands.
 
-// A page keeps these between presses. After the add-on was reloaded, what an earlier copy left
-// here can no longer reach the background and is replaced.
-globalThis.lexmiraPage = globalThis.lexmiraPage?.Alive() ? globalThis.lexmiraPage : (() => {
+function LexmiraPage() {
   const api = globalThis.browser ?? globalThis.chrome;
   const kMaxSegments = 100;
   const kMessageSeconds = 30;
@@ -136,7 +134,13 @@ globalThis.lexmiraPage = globalThis.lexmiraPage?.Alive() ? globalThis.lexmiraPag
       if (stopRequested) return { batches, stopped: true };
       const texts = typeof batch.q === 'string' ? [batch.q] : batch.q;
       if (texts.some((text) => !walk.IsBlank(text))) {
-        const answer = await channel.Ask({ type: 'lexmira-batch', run, target, progress, q: batch.q });
+        const answer = await channel.Ask({
+          type: 'lexmira-batch',
+          run,
+          target,
+          progress,
+          q: batch.q,
+        });
         ++batches;
         if (answer.error) {
           ShowMessage(answer.message);
@@ -187,7 +191,8 @@ globalThis.lexmiraPage = globalThis.lexmiraPage?.Alive() ? globalThis.lexmiraPag
     document.getElementById(kHostId)?.remove();
     const host = document.createElement('div');
     host.id = kHostId;
-    host.style.cssText = 'all: initial; position: fixed; top: 12px; right: 12px; z-index: 2147483647;';
+    host.style.cssText =
+      'all: initial; position: fixed; top: 12px; right: 12px; z-index: 2147483647;';
     const shadow = host.attachShadow({ mode: 'open' });
     const style = document.createElement('style');
     style.textContent = `
@@ -222,4 +227,8 @@ globalThis.lexmiraPage = globalThis.lexmiraPage?.Alive() ? globalThis.lexmiraPag
   }
 
   return { Start, Stop, ShowMessage, Alive };
-})();
+}
+
+// A page keeps its run between presses. After the add-on was reloaded, what an earlier copy left
+// here can no longer reach the background and is replaced.
+if (!globalThis.lexmiraPage?.Alive()) globalThis.lexmiraPage = LexmiraPage();

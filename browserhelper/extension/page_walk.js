@@ -8,10 +8,21 @@
 // node ({node, breakAfter}) or, for a body that holds text but no element, the body's text as a
 // whole ({body, breakAfter}); breakAfter says that a batch must end after the entry.
 
-globalThis.lexmiraWalk ??= (() => {
+globalThis.lexmiraWalk = (() => {
   // Elements that start a batch and end one.
   const kSeparatorElements = new Set([
-    'P', 'TR', 'TD', 'TH', 'DIV', 'DL', 'BR', 'LI', 'DD', 'INPUT', 'SPAN', 'OPTION',
+    'P',
+    'TR',
+    'TD',
+    'TH',
+    'DIV',
+    'DL',
+    'BR',
+    'LI',
+    'DD',
+    'INPUT',
+    'SPAN',
+    'OPTION',
   ]);
   // Elements whose text a page never shows as text: program code, style sheets, the fallback for
   // browsers without scripts, and the value a form field starts with.

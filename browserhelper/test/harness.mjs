@@ -55,9 +55,14 @@ export async function StartTranslator() {
   if (process.env.LEXMIRA_DATA) args.push('--data', process.env.LEXMIRA_DATA);
   const child = spawn(cli, args, { stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
-  const exited = new Promise((done) => child.once('exit', (code, signal) => done({ code, signal })));
+  const exited = new Promise((done) =>
+    child.once('exit', (code, signal) => done({ code, signal })),
+  );
   await new Promise((done, fail) => {
-    const timer = setTimeout(() => fail(new Error(`lexmira-cli did not start: ${output}`)), kTranslatorStartMs);
+    const timer = setTimeout(
+      () => fail(new Error(`lexmira-cli did not start: ${output}`)),
+      kTranslatorStartMs,
+    );
     const read = (chunk) => {
       output += chunk;
       if (output.includes('serving translations')) {
@@ -132,7 +137,10 @@ export async function StartPages() {
       response.end('not found');
       return;
     }
-    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8', 'Cache-Control': 'no-store' });
+    response.writeHead(200, {
+      'Content-Type': 'text/html; charset=utf-8',
+      'Cache-Control': 'no-store',
+    });
     response.end(html);
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));
@@ -221,7 +229,8 @@ export function TextNodes(frame) {
     const nodes = [];
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-      if (node.nodeValue.trim() !== '') nodes.push({ value: node.nodeValue, parent: node.parentNode.nodeName });
+      if (node.nodeValue.trim() !== '')
+        nodes.push({ value: node.nodeValue, parent: node.parentNode.nodeName });
     }
     return nodes;
   });

@@ -67,8 +67,16 @@ function AssertWrittenBack(batches, nodesBefore, nodesAfter) {
         assert.equal(now, text, `"${text}" came back empty and stays as it was`);
       } else {
         assert.equal(now.trim(), translated[k].trim(), `node ${i} holds its own translation`);
-        assert.equal(now.match(/^\s*/)[0], text.match(/^\s*/)[0], 'the node keeps its leading space');
-        assert.equal(now.match(/\s*$/)[0], text.match(/\s*$/)[0], 'the node keeps its trailing space');
+        assert.equal(
+          now.match(/^\s*/)[0],
+          text.match(/^\s*/)[0],
+          'the node keeps its leading space',
+        );
+        assert.equal(
+          now.match(/\s*$/)[0],
+          text.match(/\s*$/)[0],
+          'the node keeps its trailing space',
+        );
         if (now !== text) ++changed;
       }
       ++i;
@@ -128,7 +136,13 @@ test('the walk cuts a page into batches at its marks and writes each piece back'
 });
 
 function UnmarkedNodes(count) {
-  const words = ['the red house', 'a small town', 'the cold water', 'my new book', 'your old friend'];
+  const words = [
+    'the red house',
+    'a small town',
+    'the cold water',
+    'my new book',
+    'your old friend',
+  ];
   const items = [];
   for (let i = 0; i < count; ++i) items.push(`<b>${words[i % words.length]} ${i + 1}</b>`);
   return `<div>${items.join(' ')}</div>`;
@@ -151,7 +165,10 @@ test('250 unmarked nodes go as 100, 100 and 50', async () => {
   AssertWrittenBack(batches, nodesBefore, await TextNodes(page));
   // The service lets in the add-on's own origin and no web page's.
   assert.equal(relay.origins.length, 3);
-  assert.ok(relay.origins.every((origin) => /^chrome-extension:\/\/[a-p]{32}$/.test(origin)), relay.origins);
+  assert.ok(
+    relay.origins.every((origin) => /^chrome-extension:\/\/[a-p]{32}$/.test(origin)),
+    relay.origins,
+  );
 });
 
 test('script, style, noscript and textarea contents are never sent nor touched', async () => {
@@ -174,13 +191,19 @@ test('script, style, noscript and textarea contents are never sent nor touched',
   const after = await TextNodes(page);
   for (const [element, text] of hidden) {
     const inside = after.filter((node) => node.parent === element).map((node) => node.value);
-    assert.ok(inside.length > 0 && inside.every((value) => value === text), `${element}: ${inside}`);
+    assert.ok(
+      inside.length > 0 && inside.every((value) => value === text),
+      `${element}: ${inside}`,
+    );
   }
   assert.equal(await page.locator('textarea').inputValue(), hidden[3][1]);
 });
 
 test('a body of text alone is translated as one text and written back as text', async () => {
-  const page = await Open('/body-text.html', Page('The cat &lt;b&gt;sleeps&lt;/b&gt; on the warm bed.'));
+  const page = await Open(
+    '/body-text.html',
+    Page('The cat &lt;b&gt;sleeps&lt;/b&gt; on the warm bed.'),
+  );
   const { run, batches } = await PressButton(browser, page);
   assert.equal(run.error, null);
   assert.deepEqual(
@@ -229,7 +252,10 @@ test('the direction chosen for the button goes with every batch', async () => {
   const { background } = browser;
   await background.evaluate(() => chrome.storage.local.set({ target: 'en' }));
   try {
-    const page = await Open('/bulgarian.html', Page('<p>Къщата е много стара.</p><p>Градината е зелена.</p>'));
+    const page = await Open(
+      '/bulgarian.html',
+      Page('<p>Къщата е много стара.</p><p>Градината е зелена.</p>'),
+    );
     const nodesBefore = await TextNodes(page);
     const { run, batches } = await PressButton(browser, page);
     assert.equal(run.error, null);
@@ -246,6 +272,32 @@ test('the direction chosen for the button goes with every batch', async () => {
   }
 });
 
+test("a node the page changes while its batch is away keeps the page's new text", async () => {
+  const page = await Open(
+    '/changing.html',
+    Page('<p>The bus is late <b>again today</b> because of snow.</p>'),
+  );
+  relay.hold();
+  const { run, batches } = await PressButton(browser, page, {
+    async whileRunning() {
+      await page.evaluate(() => {
+        document.querySelector('b').firstChild.nodeValue = 'every single day';
+      });
+      relay.release();
+    },
+  });
+  assert.equal(run.error, null);
+  assert.deepEqual(
+    batches.map((batch) => batch.q),
+    [['The bus is late ', 'again today', ' because of snow.']],
+  );
+  const nodes = await TextNodes(page);
+  assert.equal(nodes[1].value, 'every single day');
+  const [first, , last] = batches[0].translations;
+  assert.deepEqual([nodes[0].value.trim(), nodes[2].value.trim()], [first.trim(), last.trim()]);
+  assert.notEqual(nodes[0].value, 'The bus is late ');
+});
+
 test('a second press while a page is translated does nothing; Stop ends the run after the batch in hand', async () => {
   const page = await Open('/stopped.html', Page(UnmarkedNodes(250)));
   const nodesBefore = await TextNodes(page);
@@ -255,7 +307,10 @@ test('a second press while a page is translated does nothing; Stop ends the run 
   const { run, batches } = await PressButton(browser, page, {
     async whileRunning(tabId) {
       second = await browser.background.evaluate((id) => lexmiraTestHook.press(id), tabId);
-      assert.equal(await browser.background.evaluate((id) => lexmiraTestHook.stop(id), tabId), true);
+      assert.equal(
+        await browser.background.evaluate((id) => lexmiraTestHook.stop(id), tabId),
+        true,
+      );
       relay.release();
     },
   });
@@ -281,7 +336,9 @@ test('with the translator stopped the user is told so, in the browser interface 
   for (const language of ['en', 'bg']) {
     await t.test(language, async () => {
       const other =
-        language === 'en' ? null : await LaunchBrowser({ language, translatorPort: translator.port });
+        language === 'en'
+          ? null
+          : await LaunchBrowser({ language, translatorPort: translator.port });
       const using = other ?? browser;
       try {
         const body = '<p>The shop opens at nine.</p>';

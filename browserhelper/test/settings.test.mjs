@@ -30,9 +30,21 @@ function LoadScript(stored = {}) {
 test('only a whole number from 1 to 65535 is a port', () => {
   const { ParsePort } = LoadScript();
   const cases = [
-    ['4357', 4357], [8080, 8080], [' 80 ', 80], ['1', 1], ['65535', 65535],
-    ['0', null], ['65536', null], ['-1', null], ['12ab', null], ['1e3', null], ['8.5', null],
-    ['', null], ['123456', null], ['80/../x', null], ['0x50', null],
+    ['4357', 4357],
+    [8080, 8080],
+    [' 80 ', 80],
+    ['1', 1],
+    ['65535', 65535],
+    ['0', null],
+    ['65536', null],
+    ['-1', null],
+    ['12ab', null],
+    ['1e3', null],
+    ['8.5', null],
+    ['', null],
+    ['123456', null],
+    ['80/../x', null],
+    ['0x50', null],
   ];
   for (const [value, port] of cases) assert.equal(ParsePort(value), port, JSON.stringify(value));
 });

@@ -62,9 +62,22 @@ function Zip(dir, out, name) {
   const webExt = join(root, 'node_modules', 'web-ext', 'bin', 'web-ext.js');
   execFileSync(
     process.execPath,
-    [webExt, 'build', '--source-dir', dir, '--artifacts-dir', out, '--filename', name,
-      '--overwrite-dest', '--no-input'],
-    { stdio: ['ignore', 'ignore', 'inherit'], env: { ...process.env, WEB_EXT_NO_UPDATE_CHECK: '1' } },
+    [
+      webExt,
+      'build',
+      '--source-dir',
+      dir,
+      '--artifacts-dir',
+      out,
+      '--filename',
+      name,
+      '--overwrite-dest',
+      '--no-input',
+    ],
+    {
+      stdio: ['ignore', 'ignore', 'inherit'],
+      env: { ...process.env, WEB_EXT_NO_UPDATE_CHECK: '1' },
+    },
   );
 }
 
@@ -73,5 +86,7 @@ mkdirSync(options.out, { recursive: true });
 for (const browser of ['chromium', 'firefox']) {
   const dir = BuildOne(browser, options.out);
   if (options.zip) Zip(dir, options.out, `lexmira-${browser}.zip`);
-  console.log(`built ${dir}${options.zip ? ` and ${join(options.out, `lexmira-${browser}.zip`)}` : ''}`);
+  console.log(
+    `built ${dir}${options.zip ? ` and ${join(options.out, `lexmira-${browser}.zip`)}` : ''}`,
+  );
 }

@@ -31,12 +31,15 @@ function Chunk(type, data) {
 export function DrawIcon(size) {
   const rows = [];
   for (let py = 0; py < size; ++py) {
-    const row = Buffer.alloc(1 + size * 4);  // filter byte 0, then RGBA
+    const row = Buffer.alloc(1 + size * 4); // filter byte 0, then RGBA
     for (let px = 0; px < size; ++px) {
       const sum = [0, 0, 0, 0];
       for (let sy = 0; sy < kSamples; ++sy) {
         for (let sx = 0; sx < kSamples; ++sx) {
-          const colour = ColourAt((px + (sx + 0.5) / kSamples) / size, (py + (sy + 0.5) / kSamples) / size);
+          const colour = ColourAt(
+            (px + (sx + 0.5) / kSamples) / size,
+            (py + (sy + 0.5) / kSamples) / size,
+          );
           if (!colour) continue;
           for (let c = 0; c < 3; ++c) sum[c] += colour[c];
           sum[3] += 1;
@@ -52,8 +55,8 @@ export function DrawIcon(size) {
   const header = Buffer.alloc(13);
   header.writeUInt32BE(size, 0);
   header.writeUInt32BE(size, 4);
-  header[8] = 8;  // bits per channel
-  header[9] = 6;  // RGBA
+  header[8] = 8; // bits per channel
+  header[9] = 6; // RGBA
   const signature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
   return Buffer.concat([
     signature,

@@ -9,7 +9,13 @@
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { LaunchBrowser, PressButton, StartPages, StartTranslator, TextNodes } from '../test/harness.mjs';
+import {
+  LaunchBrowser,
+  PressButton,
+  StartPages,
+  StartTranslator,
+  TextNodes,
+} from '../test/harness.mjs';
 
 const [folder, ...names] = process.argv.slice(2);
 if (!folder || names.length === 0) {
@@ -51,12 +57,19 @@ try {
     let changed = 0;
     before.forEach((node, i) => {
       if (node.value !== after[i]?.value) ++changed;
-      else if (/\p{L}{3}/u.test(node.value) && node.parent !== 'SCRIPT') left.push(node.value.trim().slice(0, 40));
+      else if (/\p{L}{3}/u.test(node.value) && node.parent !== 'SCRIPT')
+        left.push(node.value.trim().slice(0, 40));
     });
-    console.log(`${name}: ${took} ms, ${run.batches} batches, ${changed} of ${before.length} text nodes changed` +
-      (run.error ? `, error ${run.error}` : ''));
-    console.log(`  left as they were: ${JSON.stringify(left.slice(0, 15))}${left.length > 15 ? ` and ${left.length - 15} more` : ''}`);
-    console.log(`  first nodes now: ${JSON.stringify(after.slice(0, 4).map((node) => node.value.slice(0, 60)))}`);
+    console.log(
+      `${name}: ${took} ms, ${run.batches} batches, ${changed} of ${before.length} text nodes changed` +
+        (run.error ? `, error ${run.error}` : ''),
+    );
+    console.log(
+      `  left as they were: ${JSON.stringify(left.slice(0, 15))}${left.length > 15 ? ` and ${left.length - 15} more` : ''}`,
+    );
+    console.log(
+      `  first nodes now: ${JSON.stringify(after.slice(0, 4).map((node) => node.value.slice(0, 60)))}`,
+    );
     await page.close();
   }
 } finally {
