@@ -127,27 +127,27 @@ async function StopPage(tabId) {
 
 api.action.onClicked.addListener(OnButton);
 
+// A tab that goes to another page ends what its button showed for the last one.
+api.tabs.onUpdated.addListener((tabId, change) => {
+  if (change.status !== 'loading') return;
+  shownProgress.delete(tabId);
+  ClearTab(tabId);
+});
+
 const kMenuBulgarian = 'to-bg';
 const kMenuEnglish = 'to-en';
 const kMenuStop = 'stop';
 
-function CreateMenu() {
-  LoadSettings(api).then(({ target }) => {
-    api.contextMenus.removeAll(() => {
-      const menu = [
-        {
-          id: kMenuBulgarian,
-          type: 'radio',
-          title: Text('menuToBulgarian'),
-          checked: target === 'bg',
-        },
-        { id: kMenuEnglish, type: 'radio', title: Text('menuToEnglish'), checked: target === 'en' },
-        { id: 'separator', type: 'separator' },
-        { id: kMenuStop, title: Text('menuStop') },
-      ];
-      for (const item of menu) api.contextMenus.create({ ...item, contexts: ['action'] });
-    });
-  });
+async function CreateMenu() {
+  const { target } = await LoadSettings(api);
+  await api.contextMenus.removeAll();
+  const menu = [
+    { id: kMenuBulgarian, type: 'radio', title: Text('menuToBulgarian'), checked: target === 'bg' },
+    { id: kMenuEnglish, type: 'radio', title: Text('menuToEnglish'), checked: target === 'en' },
+    { id: 'separator', type: 'separator' },
+    { id: kMenuStop, title: Text('menuStop') },
+  ];
+  for (const item of menu) api.contextMenus.create({ ...item, contexts: ['action'] });
 }
 
 api.runtime.onInstalled.addListener(CreateMenu);
