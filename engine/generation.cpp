@@ -117,8 +117,11 @@ void KeepSourceCapitals(const SourcePhrase& window, std::size_t first, std::size
   if (first == last) {
     const std::u16string& word = window[first].Word;
     constexpr std::size_t kAcronymLength = 6;
+    // A Bulgarian word in capitals is nearly always an acronym ("ДДС" → "VAT"); an English one
+    // may be a word shouted ("OK", "STOP"), so into Bulgarian only a name becomes capitals.
     if (IsWordOfCapitals(word) && text.find(u' ') == std::u16string::npos &&
-        text.size() <= kAcronymLength && OpensWithCapitalLetter(text)) {
+        text.size() <= kAcronymLength &&
+        (OpensWithCapitalLetter(text) || TargetLanguage == kEnglish)) {
       text = UpperCase(text);
     } else if (TargetLanguage == kEnglish && !window[first].OpensSentence &&
                OpensWithCapitalLetter(word) && IsLetter(text[0])) {

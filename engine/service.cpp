@@ -111,8 +111,9 @@ std::u16string NormalizeDashes(std::u16string_view text) {
 std::u16string TidySpaces(std::u16string_view text) {
   const std::u16string trimmed = WideTrim(text);
   auto closes = [](char16_t c) {
-    return c == u'.' || c == u',' || c == u';' || c == u'!' || c == u'?' || c == u'"' ||
-           c == u')' || c == u']' || c == u'}' || c == kClosingTag;
+    return c == u'.' || c == u',' || c == u';' || c == u':' || c == u'!' || c == u'?' ||
+           c == u'"' || c == u')' || c == u']' || c == u'}' || c == kClosingTag ||
+           c == kJoiningTag;
   };
   auto opens = [](char16_t c) { return c == u'(' || c == u'[' || c == u'{'; };
   std::u16string out;
@@ -120,6 +121,7 @@ std::u16string TidySpaces(std::u16string_view text) {
   bool space = false;       // spaces seen since the last character kept
   bool glued = false;       // the last character kept clings to what follows
   bool openingTag = false;  // the next mark is an opening quotation mark
+  bool joiningTag = false;  // the next mark joins the words on both sides
   for (const char16_t c : trimmed) {
     if (c == u' ') {
       space = true;
@@ -132,9 +134,13 @@ std::u16string TidySpaces(std::u16string_view text) {
       continue;
     }
     if (c == kClosingTag) continue;
+    if (c == kJoiningTag) {
+      joiningTag = true;
+      continue;
+    }
     out.push_back(c);
-    glued = opens(c) || openingTag;
-    openingTag = false;
+    glued = opens(c) || openingTag || joiningTag;
+    openingTag = joiningTag = false;
   }
   return out;
 }

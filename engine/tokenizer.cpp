@@ -77,7 +77,7 @@ class CharClasses {
       for (char32_t c = first; c <= last; ++c) table_[c] = kSeparator;
     }
     // The tags the tokenizer puts on quotation marks never come from the text itself.
-    table_[kOpeningTag] = table_[kClosingTag] = kSeparator;
+    table_[kOpeningTag] = table_[kClosingTag] = table_[kJoiningTag] = kSeparator;
   }
   bool Has(char16_t c, CharClass k) const { return (table_[c] & k) != 0; }
 
@@ -198,6 +198,8 @@ std::size_t CompactTokenEnd(std::u16string_view text, std::size_t start) {
 std::size_t NumberEnd(std::u16string_view text, std::size_t start) {
   const auto digit = [&](std::size_t i) { return i < text.size() && IsDigit(text[i]); };
   std::size_t i = start;
+  // A plus sign written against its digits belongs to them ("+359", "+5").
+  if (i < text.size() && text[i] == u'+' && digit(i + 1) && (i == 0 || IsSeparator(text[i - 1]))) ++i;
   if (i < text.size() && IsCurrencySign(text[i]) && digit(i + 1)) ++i;
   if (!digit(i)) return start;
   const std::size_t first = i;
@@ -325,6 +327,7 @@ bool IsNumberToken(std::u16string_view token) {
 NumberCount CountOfNumber(std::u16string_view token) {
   NumberCount count;
   std::size_t i = 0;
+  if (i < token.size() && token[i] == u'+') ++i;
   if (i < token.size() && IsCurrencySign(token[i])) ++i;
   bool fraction = false;
   bool stopped = false;
@@ -350,6 +353,11 @@ NumberCount CountOfNumber(std::u16string_view token) {
 std::u16string TagQuotation(std::u16string_view text, std::size_t start, std::u16string token) {
   if (token.size() != 1) return token;
   const char16_t c = token[0];
+  if ((c == u'\'' || c == u'\u2019') && start > 0 && start + 1 < text.size() &&
+      IsLetter(text[start - 1]) && IsLetter(text[start + 1])) {
+    token.insert(token.begin(), kJoiningTag);
+    return token;
+  }
   const bool quotation = c == u'"' || c == u'\u201E' || c == u'\u201C' || c == u'\u201D' ||
                          c == u'\u00AB' || c == u'\u00BB' || c == u'\u2039' || c == u'\u203A' ||
                          c == u'\u201F';
@@ -363,7 +371,9 @@ std::u16string TagQuotation(std::u16string_view text, std::size_t start, std::u1
 std::u16string_view AnalysisForm(std::u16string_view token) {
   if (token.empty()) return token;
   std::u16string_view mark = token;
-  if (mark[0] == kOpeningTag || mark[0] == kClosingTag) mark.remove_prefix(1);
+  if (mark[0] == kOpeningTag || mark[0] == kClosingTag || mark[0] == kJoiningTag) {
+    mark.remove_prefix(1);
+  }
   if (mark.size() != 1) return mark;
   switch (mark[0]) {
     case u'\u201E':

@@ -47,8 +47,10 @@ NumberCount CountOfNumber(std::u16string_view token);
 // removes: an opening mark clings to the word after it, a closing one to the word before it.
 inline constexpr char16_t kOpeningTag = u'\uE000';
 inline constexpr char16_t kClosingTag = u'\uE001';
-// The token read at [start, start + token.size()) (0-based) with its quote role tagged, when it is
-// a quotation mark; otherwise the token itself.
+// An apostrophe between two letters ("O'Brien", "McDonald's") clings to both.
+inline constexpr char16_t kJoiningTag = u'\uE002';
+// The token read at [start, start + token.size()) (0-based) with its role tagged, when it is a
+// quotation mark or an apostrophe inside a word; otherwise the token itself.
 std::u16string TagQuotation(std::u16string_view text, std::size_t start, std::u16string token);
 
 // The form a token is analysed in: tags removed, typographic quotes as the straight quote,

@@ -83,6 +83,7 @@ TEST(TidySpaces, QuotationMarksClingByTheirRole) {
       {u"said " + o + u"\" hello " + c + u"\" to me", u"said \"hello\" to me"},
       {o + u"„ да " + c + u"“ \u2013 не", u"„да“ \u2013 не"},
       {u"( [ a ] )", u"([a])"},
+      {u"O " + std::u16string(1, kJoiningTag) + u"' Brien :", u"O'Brien:"},
       // an untagged straight quote from the grammar keeps the old rule
       {u"f \" g", u"f\" g"},
   };

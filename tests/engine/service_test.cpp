@@ -67,7 +67,7 @@ TEST(TidySpaces, RemovesSpacesInsideParenthesesAndBeforeTheSevenMarks) {
       {u"  a  b  ", u"a b"},
       {u"word ( inner ) next", u"word (inner) next"},
       {u"a , b ; c . d ! e ? f \" g )", u"a, b; c. d! e? f\" g)"},
-      {u"x :y", u"x :y"},  // a colon is not one of the seven
+      {u"x :y", u"x:y"},  // a colon clings to the word before it, as a comma does
       {u"\n\t x \r", u"x"},
       {u"( ( a", u"((a"},
       {u"end   .", u"end."},  // a run of spaces before a mark goes entirely

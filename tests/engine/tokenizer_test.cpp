@@ -95,6 +95,7 @@ TEST(Tokenizer, NumbersKeepTheirSeparators) {
       {u"pages 10-20", {u"pages", u"10-20"}},
       {u"the 21st and 3-ти", {u"the", u"21st", u"and", u"3-ти"}},
       {u"end 5. Next", {u"end", u"5", u".", u"Next"}},
+      {u"call +359 2 123, 5+3", {u"call", u"+359", u"2 123", u",", u"5", u"+", u"3"}},
   };
   for (const TokenCase& c : cases) EXPECT_EQ(Tokens(c.text), c.tokens) << WideToUtf8(c.text);
   EXPECT_TRUE(IsNumberToken(u"1,000"));
