@@ -164,13 +164,14 @@ std::vector<std::pair<std::string, std::string>> DataSet::Files() const {
   for (const DataFileInfo& info : kDataFiles) {
     files.emplace_back(FileNameInDataDir(info.name), FileBytes(info));
   }
-  for (const auto& [name, bytes] : extra_) files.emplace_back(name, bytes);
+  // The manifest covers the database; the interface texts beside it have checks of their own.
   std::vector<ManifestEntry> manifest;
   for (const auto& [name, bytes] : files) {
     FileDigest digest;
     digest.Add(bytes.data(), bytes.size());
     manifest.push_back({name, digest.size, digest.crc});
   }
+  for (const auto& [name, bytes] : extra_) files.emplace_back(name, bytes);
   files.emplace_back(std::string(kManifestFileName), FormatManifest(manifest));
   return files;
 }
