@@ -88,7 +88,10 @@ void Finish(const fs::path& path, const FileDigest& digest, ReadReport& report,
   try {
     CheckAgainstManifest(path, digest);
   } catch (const Error& e) {
-    Note(report, e.what());
+    // The file is not the one the data set was made with: that says more than whatever the
+    // reading made of it.
+    report.complete = false;
+    report.problem = e.what();
   }
   if (callerReport != nullptr) {
     *callerReport = report;
