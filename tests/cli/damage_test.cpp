@@ -1,7 +1,7 @@
-// Every file of the built data set, damaged four ways (cut to half, emptied, a byte added, one bit
-// flipped),
-// under the real command line: no crash, no hang, bounded memory, and either an error naming the
-// file or, for a file the program can do without, a warning naming it and a translation.
+// Every file of the built data set, damaged four ways (cut to half, emptied, a byte added, one
+// bit flipped), under the real command line: no crash, no hang, bounded memory, and either an
+// error naming the file or, for a file the program can do without, a warning naming it and a
+// translation.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
