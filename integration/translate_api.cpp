@@ -68,6 +68,10 @@ ApiAnswer ApiTranslate(std::string_view body, const std::function<std::int32_t()
     request = Json::parse(body);
   } catch (const Json::parse_error& e) {
     return Fail("the body is not valid JSON (at byte " + std::to_string(e.byte) + ")");
+  } catch (const Json::exception&) {
+    // A number beyond a double's range ("1e999") is refused by the parser with an error of
+    // another kind.
+    return Fail("the body is not valid JSON (a number out of range)");
   }
   if (!request.is_object()) return Fail("the body must be a JSON object");
 

@@ -255,6 +255,7 @@ TEST_F(HttpServerTest, JsonRouteRefusesMalformedRequests) {
       {R"({"q":"hi","target":"bg","source":"fr"})", "\"source\" must be"},
       {R"({"q":"hi","target":"bg","format":"html"})", "\"format\": \"text\""},
       {"{\"q\":\"\xFF\",\"target\":\"bg\"}", "not valid JSON"},  // not UTF-8
+      {R"({"q":"hi","target":"bg","n":-3e422})", "not valid JSON"},  // beyond a double
   };
   for (const Case& c : cases) {
     const auto result = Post(c.body, kJson, "/translate");
