@@ -115,10 +115,13 @@ void WriteStandardOutput(const std::string& bytes) {
 // file as it was. A target that is not a regular file (a device, a pipe) is written in place.
 void WriteOutputFile(const std::string& path, const std::string& bytes) {
   namespace fs = std::filesystem;
+  // Through a symbolic link the file it names is replaced, not the link.
   std::error_code ec;
   fs::path target = fs::path(path);
-  if (fs::is_symlink(target, ec)) target = fs::canonical(target, ec);
-  if (ec) throw Error("cannot write " + path + ": " + ec.message());
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    target = fs::weakly_canonical(target, ec);
+    if (ec) throw Error("cannot write " + path + ": " + ec.message());
+  }
   struct stat st {};
   const bool exists = ::stat(target.c_str(), &st) == 0;
   if (exists && !S_ISREG(st.st_mode)) {
@@ -176,10 +179,13 @@ void WriteOutput(const std::string& path, const std::string& bytes) {
 // How many tokens the engine failed on: error pieces in the result that the source did not
 // already hold as text of its own.
 std::size_t CountFailedTokens(std::u16string_view source, std::u16string_view result) {
-  auto count = [](std::u16string_view text) {
+  // The tidying of spaces may close up the piece's end ("… Translated!!!"); its start stays.
+  constexpr std::u16string_view kMark = u"!!! Not Translated";
+  static_assert(kNotTranslated.starts_with(kMark));
+  auto count = [&](std::u16string_view text) {
     std::size_t n = 0;
-    for (std::size_t at = text.find(kNotTranslated); at != std::u16string_view::npos;
-         at = text.find(kNotTranslated, at + kNotTranslated.size())) {
+    for (std::size_t at = text.find(kMark); at != std::u16string_view::npos;
+         at = text.find(kMark, at + kMark.size())) {
       ++n;
     }
     return n;

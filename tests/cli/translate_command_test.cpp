@@ -91,6 +91,17 @@ TEST_F(TranslateCommand, WritesTheFileWholeAndLeavesNoTemporaryFile) {
     ++files;
   }
   EXPECT_EQ(files, 3u);
+
+  // A new file, and a file reached through a link, which stays a link.
+  const fs::path fresh = work_.path() / "new.txt";
+  ASSERT_EQ(Translate(in.string() + " -o " + fresh.string()).status, 0);
+  EXPECT_EQ(ReadAll(fresh), result);
+  const fs::path link = work_.path() / "link.txt";
+  fs::create_symlink(out, link);
+  WriteAll(out, "stale\n");
+  ASSERT_EQ(Translate(in.string() + " -o " + link.string()).status, 0);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadAll(out), result);
 }
 
 TEST_F(TranslateCommand, AFailedWriteIsAnErrorAndKeepsTheEarlierFile) {
@@ -137,6 +148,29 @@ TEST_F(TranslateCommand, ADocumentTooLargeForAFilterIsRefusedWithItsSize) {
             std::string::npos)
       << run.err;
   EXPECT_NE(run.err.find("at most 64 MiB"), std::string::npos) << run.err;
+}
+
+TEST_F(TranslateCommand, ATokenTheEngineFailsOnGivesANonZeroStatus) {
+  // A data set that loads but whose inflexion details are missing: every inflected form fails
+  // inside the translation, which still comes out whole, error pieces and all.
+  testing::TempDir broken;
+  datac::DataSet set;
+  datac::CompileDataSet(LEXMIRA_TRANSLATION_DATA_DIR, set);
+  set.SetContent("DATA\\INFLDETS.DAT", "");
+  set.Write(broken.dir());
+  const fs::path in = In("the houses\n");
+  const fs::path out = work_.path() / "out.txt";
+  const std::string command = std::string(LEXMIRA_BIN_DIR) + "/lexmira-cli translate --data " +
+                              broken.dir() + " " + in.string() + " -o " + out.string() + " 2>" +
+                              (work_.path() / "err.txt").string();
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(ReadAll(out).find("!!! Not Translated"), std::string::npos) << ReadAll(out);
+  EXPECT_NE(ReadAll(work_.path() / "err.txt").find("could not be translated"), std::string::npos);
+  // The same words in the user's own text are no failure.
+  const CliRun quoted = Translate(In("!!! Not Translated !!!\n").string() + " -o " + out.string());
+  EXPECT_EQ(quoted.status, 0) << quoted.err;
 }
 
 }  // namespace
