@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,8 +13,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string dir = [] {
     char pattern[] = "/tmp/lexmira-fuzz-file-XXXXXX";
-    const std::string made = std::string(::mkdtemp(pattern)) + "/";
+    static const std::string root = ::mkdtemp(pattern);
+    const std::string made = root + "/";
     std::filesystem::create_directories(made + "DATA");
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(root, ec);
+    });
     return made;
   }();
   {

@@ -17,6 +17,11 @@ const std::string& SmallDataSet(bool load) {
     const char* made = ::mkdtemp(pattern);
     if (made == nullptr) std::abort();
     const std::string programDir = std::string(made) + "/";
+    static const std::string removeAtExit = made;
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(removeAtExit, ec);
+    });
     datac::DataSet set;
     datac::CompileDataSet(LEXMIRA_FUZZ_DATA_SOURCE, set);
     set.Write(programDir);
