@@ -1,9 +1,11 @@
 # The two user commands: `make run` and `make test`. Both install what is missing and build first.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitize build
+.PHONY: run test test-sanitize build fuzz
 
 build:
 	scripts/setup.sh $(BUILD)
@@ -15,6 +17,7 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 ifneq ($(filter true 1,$(CI) $(SANITIZE)),)
 	$(MAKE) test-sanitize
+	$(MAKE) fuzz FUZZ_SECONDS=10
 endif
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer. The tests bring
@@ -23,3 +26,7 @@ test-sanitize:
 	scripts/setup.sh $(ASAN_BUILD) -DLEXMIRA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DLEXMIRA_BUILD_DATA=OFF
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+
+# Each libFuzzer harness of fuzz/ for FUZZ_SECONDS on its seeds, built with clang (CI: 10 s each).
+fuzz: build
+	JOBS=$(JOBS) scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)

@@ -387,7 +387,13 @@ void AppendEscaped(std::string& out, std::u16string_view text) {
       default:
         break;
     }
-    if (c < 0x20) continue;
+    // Other control characters (a page break U+000C among them) are kept as \uN, which the
+    // reader takes back as the character; CR and LF are no text of a paragraph.
+    if (c == u'\r' || c == u'\n') continue;
+    if (c < 0x20) {
+      out += "\\u" + std::to_string(static_cast<int>(c)) + "?";
+      continue;
+    }
     if (c < 0x80) {
       out.push_back(static_cast<char>(c));
       continue;

@@ -2,7 +2,10 @@
 
 #include <mutex>
 
+#include "app/logs.h"
 #include "app/run_state.h"
+#include "database/load_warnings.h"
+#include "engine/base/encoding.h"
 #include "engine/base/error.h"
 #include "engine/service.h"
 #include "filters/filter_host.h"
@@ -19,6 +22,10 @@ void InitTrThread::run() {
     if (load_) load_(programDir_);
   } catch (...) {
     emit LoadFailed(QString::fromStdString(CurrentExceptionMessage()));
+  }
+  // Optional data files that could not be used: already on standard error, and in the log too.
+  for (const std::string& warning : TakeLoadWarnings()) {
+    ProgramLogs().WriteLog(Utf8ToWide("warning: " + warning), /*debug=*/false);
   }
 }
 

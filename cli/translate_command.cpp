@@ -5,13 +5,22 @@
 // (".srt", ".sub", otherwise plain text). The input may be UTF-8, UTF-16 with its byte-order mark
 // or code page 1251; the output is written in the input's encoding unless --encoding names one.
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <optional>
+#include <filesystem>
+#include <limits>
 #include <string>
+#include <string_view>
 
 #include "cli/commands.h"
 #include "cli/translator_setup.h"
@@ -35,23 +44,168 @@ constexpr const char* kUsage =
     "                             [--filter NAME] [--encoding utf-8|cp1251|utf-16] [-o FILE]\n"
     "                             [FILE|-]";
 
-std::string ReadInput(const std::string& path) {
-  if (path.empty() || path == "-") {
-    return std::string(std::istreambuf_iterator<char>(std::cin), {});
+// A document goes through a filter whole, in UTF-16 and in the filter's own copies: a few times
+// its size in memory. Larger ones are refused rather than left to exhaust memory.
+constexpr std::uint64_t kMaxFilterInputBytes = std::uint64_t{64} << 20;
+
+std::string InputName(const std::string& path) {
+  return path.empty() || path == "-" ? std::string("the input") : path;
+}
+
+// The input whole; at most limit bytes (more is an error saying so).
+std::string ReadInput(const std::string& path, std::uint64_t limit) {
+  const std::string name = InputName(path);
+  auto tooLarge = [&](std::uint64_t size) {
+    return Error(name + " is " + (size > limit ? std::to_string(size) + " bytes" : "too large") +
+                 "; a document translated through a filter may be at most " +
+                 std::to_string(limit >> 20) + " MiB");
+  };
+  std::FILE* in = stdin;
+  if (!path.empty() && path != "-") {
+    in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) throw Error("cannot read " + path + ": " + std::strerror(errno));
+    struct stat st {};
+    if (::fstat(::fileno(in), &st) == 0 && S_ISREG(st.st_mode) &&
+        static_cast<std::uint64_t>(st.st_size) > limit) {
+      std::fclose(in);
+      throw tooLarge(static_cast<std::uint64_t>(st.st_size));
+    }
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error("cannot read " + path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string bytes;
+  char block[1 << 16];
+  bool failed = false;
+  for (;;) {
+    const std::size_t n = std::fread(block, 1, sizeof block, in);
+    bytes.append(block, n);
+    if (bytes.size() > limit) {
+      if (in != stdin) std::fclose(in);
+      throw tooLarge(bytes.size());
+    }
+    if (n < sizeof block) {
+      failed = std::ferror(in) != 0;
+      break;
+    }
+  }
+  const int err = errno;
+  if (in != stdin) std::fclose(in);
+  if (failed) throw Error("cannot read " + name + ": " + std::strerror(err));
+  return bytes;
+}
+
+// Text never holds a NUL character, and the filters' strings would end there: a file with one is
+// refused, not cut short, naming the byte where it stands. In UTF-16 every other byte of Latin
+// text is 0, so there the characters are looked at.
+void RefuseNul(std::string_view bytes, const DecodedDocument& document, const std::string& name) {
+  std::size_t at = std::string_view::npos;
+  if (document.encoding == TextEncoding::kUtf16Le || document.encoding == TextEncoding::kUtf16Be) {
+    const std::size_t character = document.text.find(u'\0');
+    if (character != std::u16string::npos) at = 2 + 2 * character;  // after the byte-order mark
+  } else {
+    at = bytes.find('\0');
+  }
+  if (at == std::string_view::npos) return;
+  throw Error(name + " holds a NUL byte at offset " + std::to_string(at) + "; it is not a text file");
+}
+
+void WriteAll(int fd, const std::string& bytes, const std::string& name) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) throw Error("cannot write " + name + ": " + std::strerror(n < 0 ? errno : EIO));
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+void WriteStandardOutput(const std::string& bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    throw Error(std::string("cannot write the standard output: ") + std::strerror(errno));
+  }
+}
+
+// A file is replaced only once the whole translation is on disk: written to a temporary file
+// beside it, synced, closed and renamed over it, so that a full disk or a kill leaves the earlier
+// file as it was. A target that is not a regular file (a device, a pipe) is written in place.
+void WriteOutputFile(const std::string& path, const std::string& bytes) {
+  namespace fs = std::filesystem;
+  // Through a symbolic link the file it names is replaced, not the link.
+  std::error_code ec;
+  fs::path target = fs::path(path);
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    target = fs::weakly_canonical(target, ec);
+    if (ec) throw Error("cannot write " + path + ": " + ec.message());
+  }
+  struct stat st {};
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (exists && !S_ISREG(st.st_mode)) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) throw Error("cannot write " + path + ": " + std::strerror(errno));
+    try {
+      WriteAll(fd, bytes, path);
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    if (::close(fd) != 0) throw Error("cannot write " + path + ": " + std::strerror(errno));
+    return;
+  }
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) throw Error("cannot write " + path + ": " + std::strerror(errno));
+  try {
+    // The mode of the file replaced, or that of a new file.
+    mode_t mode = st.st_mode & 07777;
+    if (!exists) {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    WriteAll(fd, bytes, path);
+    if (::fsync(fd) != 0) throw Error("cannot write " + path + ": " + std::strerror(errno));
+  } catch (const Error&) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    throw;
+  }
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    throw Error("cannot write " + path + ": " + std::strerror(err));
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    throw Error("cannot write " + path + ": " + std::strerror(err));
+  }
 }
 
 void WriteOutput(const std::string& path, const std::string& bytes) {
   if (path.empty() || path == "-") {
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-    return;
+    WriteStandardOutput(bytes);
+  } else {
+    WriteOutputFile(path, bytes);
   }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw Error("cannot write " + path);
+}
+
+// How many tokens the engine failed on: error pieces in the result that the source did not
+// already hold as text of its own.
+std::size_t CountFailedTokens(std::u16string_view source, std::u16string_view result) {
+  // The tidying of spaces may close up the piece's end ("… Translated!!!"); its start stays.
+  constexpr std::u16string_view kMark = u"!!! Not Translated";
+  static_assert(kNotTranslated.starts_with(kMark));
+  auto count = [&](std::u16string_view text) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(kMark); at != std::u16string_view::npos;
+         at = text.find(kMark, at + kMark.size())) {
+      ++n;
+    }
+    return n;
+  };
+  const std::size_t made = count(result), given = count(source);
+  return made > given ? made - given : 0;
 }
 
 // Each line through TranslateText; line breaks and blank lines stay as they are.
@@ -76,7 +230,8 @@ std::u16string TranslateWithFilter(const std::string& filterName, const std::u16
   FilterHost host([&problem](const std::u16string& message) { problem = WideToUtf8(message); });
   host.LoadFilterList(ProgramDir());
   const int index = host.FindFilter(filterName);
-  if (index < 0) throw Error("no filter \"" + filterName + "\" is installed (see lexmira-cli filters)");
+  if (index < 0)
+    throw Error("no filter \"" + filterName + "\" is installed (see lexmira-cli filters)");
   host.SelectFilter(index);
   if (!host.BindSelectedFilter()) throw Error(problem.empty() ? "cannot load the filter" : problem);
   std::u16string result;
@@ -151,16 +306,24 @@ int RunTranslate(int argc, char** argv) {
   }
 
   try {
-    const std::string bytes = ReadInput(input);
+    if (filter.empty() && !input.empty() && input != "-") filter = DefaultFilterForFile(input);
+    const std::string bytes = ReadInput(
+        input, filter.empty() ? std::numeric_limits<std::uint64_t>::max() : kMaxFilterInputBytes);
     const DecodedDocument document = DecodeDocument(bytes);
     const std::u16string& text = document.text;
-    if (filter.empty() && !input.empty() && input != "-") filter = DefaultFilterForFile(input);
+    RefuseNul(bytes, document, InputName(input));
 
     LoadTranslator(options);
     TargetLanguage = target;
     ResetEngine();
-    const std::u16string result = filter.empty() ? TranslateLines(text) : TranslateWithFilter(filter, text);
+    const std::u16string result =
+        filter.empty() ? TranslateLines(text) : TranslateWithFilter(filter, text);
     WriteOutput(output, EncodeOutput(result, document.encoding, outputEncoding));
+    // The translation is written whole, error pieces and all; the status says it is not sound.
+    if (const std::size_t failed = CountFailedTokens(text, result); failed > 0) {
+      std::fprintf(stderr, "lexmira-cli translate: %zu token(s) could not be translated\n", failed);
+      return 1;
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lexmira-cli translate: %s\n", e.what());
     return 1;

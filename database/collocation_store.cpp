@@ -156,13 +156,10 @@ std::string_view CollocationStore::Entry(std::int32_t k, std::size_t limit) cons
 
 std::int32_t CollocationStore::FindHeader(std::int32_t id) const {
   if (id < 0 || byId_.size() != kCollocationSlots) return -1;
-  std::size_t s = CollocationIdHome(id);
-  for (std::size_t step = 0; step < byId_.size(); ++step, s = (s + 1) & kCollocationSlotMask) {
-    const std::int32_t k = byId_[s];
-    if (k < 0) return -1;
-    if (ValidHeader(k) && headers_[static_cast<std::size_t>(k)].id == id) return k;
-  }
-  return -1;
+  const std::int64_t s =
+      ProbeSlots(byId_, CollocationIdHome(id), headers_.size(),
+                 [&](std::int32_t k) { return headers_[static_cast<std::size_t>(k)].id == id; });
+  return s < 0 ? -1 : byId_[static_cast<std::size_t>(s)];
 }
 
 void CollocationStore::Read(std::int32_t k, Collocation& record) const {
@@ -243,15 +240,10 @@ std::int32_t CollocationStore::LocateInTable(std::string_view key) const {
   const std::size_t semicolon = key.find(';');
   std::int32_t first = 0;
   if (!ParseWordId(key.substr(0, semicolon), first) || first < 0) return -1;
-  std::size_t s = CollocationWordsHome(first, semicolon != std::string_view::npos);
-  for (std::size_t step = 0; step < byWords_.size(); ++step, s = (s + 1) & kCollocationSlotMask) {
-    const std::int32_t k = byWords_[s];
-    if (k < 0) return -1;
-    if (LocateIds(k).find(key) != std::string_view::npos) {
-      return static_cast<std::int32_t>(s);
-    }
-  }
-  return -1;
+  // The answer is the slot, not the entry: the delivering walk starts there.
+  return static_cast<std::int32_t>(ProbeSlots(
+      byWords_, CollocationWordsHome(first, semicolon != std::string_view::npos), headers_.size(),
+      [&](std::int32_t k) { return LocateIds(k).find(key) != std::string_view::npos; }));
 }
 
 void CollocationStore::ApplyTemplate(Collocation& record, std::int32_t t) const {

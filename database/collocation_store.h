@@ -19,6 +19,7 @@
 
 #include "database/attributes.h"
 #include "database/file_set.h"
+#include "database/slot_probe.h"
 
 namespace lexmira {
 
@@ -271,24 +272,19 @@ template <typename F>
 void CollocationStore::ForEachByWords(std::string_view key, F&& deliver) const {
   const std::int32_t start = LocateByWords(key);
   if (start < 0) return;
-  // Bounded by the table so that damaged slots cannot make the walk endless.
-  std::size_t s = static_cast<std::size_t>(start);
-  for (std::size_t step = 0; step < byWords_.size(); ++step, s = (s + 1) & kCollocationSlotMask) {
-    const std::int32_t k = byWords_[s];
-    if (k < 0) return;
-    if (ValidHeader(k) && DeliverIds(k) == key) deliver(k);
-  }
+  ProbeSlots(byWords_, static_cast<std::size_t>(start), headers_.size(), [&](std::int32_t k) {
+    if (DeliverIds(k) == key) deliver(k);
+    return false;
+  });
 }
 
 template <typename F>
 void CollocationStore::ForEachByGlid(std::int32_t glid, F&& deliver) const {
   if (glid < 1 || byGlid_.size() != kCollocationSlots) return;
-  std::size_t s = CollocationGlidHome(glid);
-  for (std::size_t step = 0; step < byGlid_.size(); ++step, s = (s + 1) & kCollocationSlotMask) {
-    const std::int32_t k = byGlid_[s];
-    if (k < 0) return;
-    if (ValidHeader(k) && headers_[static_cast<std::size_t>(k)].glid == glid) deliver(k);
-  }
+  ProbeSlots(byGlid_, CollocationGlidHome(glid), headers_.size(), [&](std::int32_t k) {
+    if (headers_[static_cast<std::size_t>(k)].glid == glid) deliver(k);
+    return false;
+  });
 }
 
 }  // namespace lexmira

@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "database/data_file.h"
+#include "database/load_warnings.h"
 #include "database/record_layout.h"
+#include "database/slot_probe.h"
+#include "engine/base/error.h"
 
 namespace lexmira {
 
@@ -25,6 +28,8 @@ void ContextDataHash::Create(const std::string& programDir, std::string_view set
   } catch (...) {
     // Context data only refines the ranking: without it the set is empty.
     Clear();
+    WarnDataFile(CurrentExceptionMessage() + " (translating without the context data " +
+                 std::string(setName) + ")");
   }
 }
 
@@ -32,25 +37,19 @@ void ContextDataHash::Find(std::int32_t key) {
   found_ = -1;
   next_ = end_ = 0;
   if (key < 0) return;
-  std::size_t s = ContextDataHome(key);
-  // Bounded by the table: a damaged one without an empty slot must not loop.
-  for (std::size_t step = 0; step < slots_.size(); ++step, s = s + 1 == slots_.size() ? 0 : s + 1) {
-    const std::int32_t h = slots_[s];
-    if (h < 0) return;
-    if (static_cast<std::size_t>(h) < heads_.size() &&
-        heads_[static_cast<std::size_t>(h)].key == key) {
-      const ContextHead& head = heads_[static_cast<std::size_t>(h)];
-      found_ = h;
-      // A damaged head cannot reach outside the pairs.
-      const std::int64_t first =
-          std::clamp<std::int64_t>(head.first, 0, static_cast<std::int64_t>(pairs_.size()));
-      const std::int64_t last = std::clamp<std::int64_t>(
-          std::int64_t{head.first} + head.count, first, static_cast<std::int64_t>(pairs_.size()));
-      next_ = static_cast<std::size_t>(first);
-      end_ = static_cast<std::size_t>(last);
-      return;
-    }
-  }
+  const std::int64_t s =
+      ProbeSlots(slots_, ContextDataHome(key), heads_.size(),
+                 [&](std::int32_t h) { return heads_[static_cast<std::size_t>(h)].key == key; });
+  if (s < 0) return;
+  found_ = slots_[static_cast<std::size_t>(s)];
+  const ContextHead& head = heads_[static_cast<std::size_t>(found_)];
+  // A damaged head cannot reach outside the pairs.
+  const std::int64_t first =
+      std::clamp<std::int64_t>(head.first, 0, static_cast<std::int64_t>(pairs_.size()));
+  const std::int64_t last = std::clamp<std::int64_t>(std::int64_t{head.first} + head.count, first,
+                                                     static_cast<std::int64_t>(pairs_.size()));
+  next_ = static_cast<std::size_t>(first);
+  end_ = static_cast<std::size_t>(last);
 }
 
 bool ContextDataHash::Next(std::int32_t& id, std::int32_t& weight) {

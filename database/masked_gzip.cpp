@@ -30,6 +30,7 @@ bool MaskedGzipFile::Fill() {
   input_.resize(old + kMaskedGzipBlock);
   const std::size_t got = std::fread(input_.data() + old, 1, kMaskedGzipBlock, file_);
   input_.resize(old + got);
+  stored_.Add(input_.data() + old, got);
   for (std::size_t i = 0; i < got; ++i) input_[old + i] ^= MaskByte(fileOffset_ + static_cast<std::uint32_t>(i));
   fileOffset_ += static_cast<std::uint32_t>(got);
   if (got < static_cast<std::size_t>(kMaskedGzipBlock)) fileEnded_ = true;
@@ -41,6 +42,16 @@ bool MaskedGzipFile::Available(std::size_t n) {
     if (!Fill()) return input_.size() - inputPos_ >= n;
   }
   return true;
+}
+
+FileDigest MaskedGzipFile::FileBytesDigest() {
+  unsigned char block[kMaskedGzipBlock];
+  while (!fileEnded_) {
+    const std::size_t got = std::fread(block, 1, sizeof block, file_);
+    stored_.Add(block, got);
+    if (got < sizeof block) fileEnded_ = true;
+  }
+  return stored_;
 }
 
 int MaskedGzipFile::Fail(const std::string& why) {

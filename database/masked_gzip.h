@@ -11,6 +11,8 @@
 
 #include <zlib.h>
 
+#include "database/manifest.h"
+
 namespace lexmira {
 
 class MaskedGzipFile {
@@ -27,6 +29,10 @@ class MaskedGzipFile {
 
   // Why the last Read failed, for messages.
   const std::string& ErrorText() const { return error_; }
+
+  // Size and CRC-32 of the file's bytes as stored (masked), the whole file: reads whatever the
+  // stream has not needed yet.
+  FileDigest FileBytesDigest();
 
  private:
   enum class State { kStart, kMemberHeader, kInflating, kTrailer, kPassThrough, kEnd, kError };
@@ -50,6 +56,7 @@ class MaskedGzipFile {
   std::uint32_t crc_ = 0;
   std::uint32_t length_ = 0;
   std::string error_;
+  FileDigest stored_;  // of the file bytes read so far
 };
 
 }  // namespace lexmira

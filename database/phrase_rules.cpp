@@ -1,7 +1,9 @@
 #include "phrase_rules.h"
 
 #include "database/data_file.h"
+#include "database/load_warnings.h"
 #include "database/record_layout.h"
+#include "engine/base/error.h"
 #include "engine/base/text_utils.h"
 
 namespace lexmira {
@@ -95,7 +97,18 @@ void LoadCompanions(std::vector<PhraseEntry>& rules, const std::string& programD
       entry->RoleAssignments.push_back({r.roleSlot, r.constituent, r.copy});
     }
   }
+  std::size_t at = 0;
   for (const RuleRelationRecord& r : ReadTable<RuleRelationRecord>(programDir, kRuleRelationFile)) {
+    // A role number outside the slots would later be taken for something else; such a file is
+    // damaged, not merely unusual.
+    for (std::int32_t role : {r.roleA, r.roleB}) {
+      if (role < 0 || role >= kRuleRoleSlots) {
+        throw Error(std::string(kRuleRelationFile) + ": record " + std::to_string(at) +
+                    " names role " + std::to_string(role) + ", outside 0.." +
+                    std::to_string(kRuleRoleSlots - 1));
+      }
+    }
+    ++at;
     if (PhraseEntry* entry = RuleAt(rules, r.rule)) {
       entry->RuleRelations.push_back({r.type, r.roleA, r.roleB, r.flag});
     }
@@ -141,11 +154,13 @@ void LoadPhraseRules(const std::string& programDir, const PhraseWordMaker& makeP
   try {
     LoadComponentConds(rules, programDir);
   } catch (...) {
+    WarnDataFile(CurrentExceptionMessage() + " (the rules apply without component conditions)");
   }
   LoadCompanions(rules, programDir);
   try {
     LoadBuildConds(rules, programDir);
   } catch (...) {
+    WarnDataFile(CurrentExceptionMessage() + " (the rules build without build conditions)");
   }
   LoadBuildLists(rules, programDir, kBuildAssignmentFile, &BuildString::ConstituentAssignments);
   LoadBuildLists(rules, programDir, kBuildConstituentCondFile, &BuildString::ConstituentConds);

@@ -2,7 +2,9 @@
 
 #include "database/context_data.h"
 #include "database/data_file.h"
+#include "database/load_warnings.h"
 #include "database/record_layout.h"
+#include "database/slot_probe.h"
 #include "database/store_generation.h"
 #include "engine/base/error.h"
 
@@ -11,15 +13,6 @@ namespace lexmira {
 namespace {
 
 std::vector<RelationKind> relationKinds;
-
-// The first free slot from home, or -1 when the index is full.
-std::int64_t FreeSlot(const std::vector<std::int32_t>& index, std::int64_t home) {
-  const auto n = static_cast<std::int64_t>(index.size());
-  for (std::int64_t step = 0, s = home; step < n; ++step, s = s + 1 == n ? 0 : s + 1) {
-    if (index[static_cast<std::size_t>(s)] == -1) return s;
-  }
-  return -1;
-}
 
 // The first free slot from any slot of an index, found through a forest in which every occupied
 // slot points further along its run (never past a free slot) and every free slot is a root. Paths
@@ -73,12 +66,12 @@ void RelationHash::Add(const RelationRecord& r) {
   if (slotCount_ == 0) throw Error("the relation store has no slots");
   // Find every slot first, so that a full index leaves the store as it was.
   const std::int64_t pair =
-      FreeSlot(pairIndex_, RelationPairHome(r.type, r.first, r.second, slotCount_));
+      FirstFreeSlot(pairIndex_, RelationPairHome(r.type, r.first, r.second, slotCount_));
   std::int64_t id = 0, first = 0, second = 0;
   if (fullyIndexed_) {
-    id = FreeSlot(idIndex_, RelationIdHome(r.relationId, slotCount_));
-    first = FreeSlot(firstIndex_, RelationEndHome(r.type, r.first, slotCount_));
-    second = FreeSlot(secondIndex_, RelationEndHome(r.type, r.second, slotCount_));
+    id = FirstFreeSlot(idIndex_, RelationIdHome(r.relationId, slotCount_));
+    first = FirstFreeSlot(firstIndex_, RelationEndHome(r.type, r.first, slotCount_));
+    second = FirstFreeSlot(secondIndex_, RelationEndHome(r.type, r.second, slotCount_));
   }
   if (pair < 0 || id < 0 || first < 0 || second < 0) {
     throw Error("the relation store is full at " + std::to_string(records_.size()) + " relations");
@@ -146,15 +139,10 @@ void RelationHash::Assign(std::vector<RelationRecord> records,
 template <typename Match>
 std::int32_t RelationHash::Probe(const std::vector<std::int32_t>& index, std::int64_t home,
                                  Match match) const {
-  const auto n = static_cast<std::int64_t>(index.size());
-  if (n == 0) return -1;
-  // Bounded by the slot count: a damaged index without an empty slot must not loop.
-  for (std::int64_t step = 0, s = home; step < n; ++step, s = s + 1 == n ? 0 : s + 1) {
-    const std::int32_t i = index[static_cast<std::size_t>(s)];
-    if (i < 0) return -1;
-    if (i < Count() && match(records_[static_cast<std::size_t>(i)])) return i;
-  }
-  return -1;
+  const std::int64_t s =
+      ProbeSlots(index, static_cast<std::size_t>(home), records_.size(),
+                 [&](std::int32_t i) { return match(records_[static_cast<std::size_t>(i)]); });
+  return s < 0 ? -1 : index[static_cast<std::size_t>(s)];
 }
 
 std::int32_t RelationHash::FindFirst(std::int32_t type, std::int32_t a) const {
@@ -204,6 +192,7 @@ void LoadRelations(const std::string& programDir) {
     store.AddAll(ReadRecords<RelationRecord>(ReadSizedPayload(programDir, "DATA\\RELS.DAT")));
   } catch (...) {
     // The relations are an aid to ranking: start-up goes on with what was built.
+    WarnDataFile(CurrentExceptionMessage() + " (translating without the relations)");
   }
 }
 
@@ -225,6 +214,7 @@ void LoadExtRelations(const std::string& programDir) {
     store.Assign(std::move(records), std::move(pairIndex));
   } catch (...) {
     // As for the relation store: whatever was built stays.
+    WarnDataFile(CurrentExceptionMessage() + " (translating without the extended relations)");
   }
   LoadContextData(programDir);
 }

@@ -189,6 +189,14 @@ void WordStore::LoadWords(const std::string& programDir) {
   for (std::size_t i = 0; i < table.size(); ++i) {
     stems.SetObject(table[i].stemIndex, static_cast<std::int32_t>(i));
   }
+  // Every stem has its word: found here, rather than as an error at the first token that
+  // reaches the stem.
+  for (std::size_t i = 0; i < stems.Count(); ++i) {
+    if (stems.Object(i) < 0) {
+      throw Error("DATA/WORDS.DAT: the stem \"" + WideToUtf8(stems.String(i)) +
+                  "\" of DATA/WORDS.STR has no word record");
+    }
+  }
   stems_ = std::move(stems);
   table_ = std::move(table);
   BuildStemlessIndex();

@@ -148,7 +148,7 @@ class WordStore {
   void LoadInflexionGroups(const std::string& programDir);
   // programDir + "DATA\WORDS" + ".STR" and + ".DAT", then the stemless form index, which needs
   // the groups. Missing files raise "File not found: …"; a stemIndex outside the stem list raises
-  // "List index out of bounds (n)".
+  // "List index out of bounds (n)", a stem without a word record an error naming the stem.
   void LoadWords(const std::string& programDir);
 
   const InflexionGroup* FindGroup(std::int32_t groupId) const;

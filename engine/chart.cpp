@@ -124,8 +124,14 @@ int Chart::FragmentOrder(const Fragment& added, const Fragment& existing) const 
     const FragmentRelation& a = added.Relations[static_cast<std::size_t>(i)];
     const FragmentRelation& b = existing.Relations[static_cast<std::size_t>(i)];
     if (int c = CompareValues(a.type, b.type)) return c;
-    if (int c = CompareValues(a.roleA, b.roleA)) return c;
-    if (int c = CompareValues(a.roleB, b.roleB)) return c;
+    if (int c = CompareValues(RelationSideOrder(a.roleA, a.fragmentA),
+                              RelationSideOrder(b.roleA, b.fragmentA))) {
+      return c;
+    }
+    if (int c = CompareValues(RelationSideOrder(a.roleB, a.fragmentB),
+                              RelationSideOrder(b.roleB, b.fragmentB))) {
+      return c;
+    }
   }
   return 0;
 }

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "database/relations.h"
 #include "database/context_data.h"
+#include "database/relations.h"
 #include "database/sem_objects.h"
 #include "engine/base/error.h"
 #include "engine/chart.h"
@@ -20,7 +20,7 @@ namespace lexmira {
 namespace {
 
 constexpr int kContextWindowLimit = 109;
-constexpr int kContextKeep = 7;  // tokens kept when the context window moves on
+constexpr int kContextKeep = 7;            // tokens kept when the context window moves on
 constexpr std::int32_t kSelfRelation = 4;  // a meaning related to itself through a shared ancestor
 constexpr std::int32_t kRelationIdOffset = 1'000'000'000;
 constexpr std::size_t kRelationListLimit = 30;
@@ -118,7 +118,9 @@ void FeedContext(Chart& chart, const std::u16string& token) {
     if (n > kContextWindowLimit - 2 || token.empty()) {
       for (int p = st.charted; p < n; ++p) ContextStep(chart, p);
       if (!token.empty()) {
-        st.window.erase(st.window.begin(), st.window.end() - std::min<int>(kContextKeep, static_cast<int>(st.window.size())));
+        st.window.erase(
+            st.window.begin(),
+            st.window.end() - std::min<int>(kContextKeep, static_cast<int>(st.window.size())));
         st.charted = kContextKeep - 1;
       } else {
         st.window.clear();
@@ -153,8 +155,8 @@ double EvaluateEntry(std::int32_t contextKey, std::int32_t semanticObject) {
 
 void ClearRelationCache() { State().relations.Clear(); }
 
-double RelationScore(Chart& /*chart*/, std::int32_t t, const Fragment& A, const Fragment& B, bool collect,
-                     Fragment& N) {
+double RelationScore(Chart& /*chart*/, std::int32_t t, const Fragment& A, const Fragment& B,
+                     bool collect, Fragment& N) {
   try {
     if (A.SemSlotCount < 1 || B.SemSlotCount < 1) return 0.0;
     if (collect) {
@@ -196,7 +198,8 @@ double RelationScore(Chart& /*chart*/, std::int32_t t, const Fragment& A, const 
               const std::int32_t y = inner[k];
               std::int32_t id = 0;
               double w = 0;
-              const bool found = forward ? full.FindPair(t, x, y, id, w) : full.FindPair(t, y, x, id, w);
+              const bool found =
+                  forward ? full.FindPair(t, x, y, id, w) : full.FindPair(t, y, x, id, w);
               if (!found && !(t == kSelfRelation && y == x)) continue;
               const std::size_t depth = u + k;
               const double v = depth < 6 ? 1.0 - 0.1 * static_cast<double>(depth) : 0.2;
@@ -225,7 +228,8 @@ double RelationScore(Chart& /*chart*/, std::int32_t t, const Fragment& A, const 
         sum += m * s;
       }
     }
-    double result = sum / (A.SemSlotCount * B.SemSlotCount) * (0.9 + 0.05 * (A.SemSlotCount + B.SemSlotCount));
+    double result =
+        sum / (A.SemSlotCount * B.SemSlotCount) * (0.9 + 0.05 * (A.SemSlotCount + B.SemSlotCount));
     const std::int32_t target = TargetLanguage;
     if (A.Translation >= 0 && B.Translation >= 0) {
       const Collocation& ta = WordInstance(A.Translation);
@@ -248,18 +252,21 @@ void ScoreRelations(Chart& chart, Fragment& N) {
   int k = 0;
   while (k < N.RelationCount) {
     FragmentRelation& r = N.Relations[static_cast<std::size_t>(k)];
-    for (std::int32_t* side : {&r.roleA, &r.roleB}) {
-      if (*side >= 1 && *side < kFragmentRoles && N.Roles[static_cast<std::size_t>(*side)] != kNoFragment) {
-        *side = EncodeRelationFragment(N.Roles[static_cast<std::size_t>(*side)]);
+    auto resolve = [&N](std::int32_t role, FragmentRef& fragment) {
+      if (fragment == kNoFragment && role >= 1 && role < kFragmentRoles) {
+        fragment = N.Roles[static_cast<std::size_t>(role)];
       }
-    }
-    if (!IsRelationFragment(r.roleA) || !IsRelationFragment(r.roleB)) {
+    };
+    resolve(r.roleA, r.fragmentA);
+    resolve(r.roleB, r.fragmentB);
+    if (r.fragmentA == kNoFragment || r.fragmentB == kNoFragment) {
       ++k;
       continue;
     }
-    N.Score += RelationScore(chart, r.type, chart.Get(DecodeRelationFragment(r.roleA)),
-                             chart.Get(DecodeRelationFragment(r.roleB)), r.flag != 0, N);
-    N.Relations[static_cast<std::size_t>(k)] = N.Relations[static_cast<std::size_t>(N.RelationCount - 1)];
+    N.Score += RelationScore(chart, r.type, chart.Get(r.fragmentA), chart.Get(r.fragmentB),
+                             r.flag != 0, N);
+    N.Relations[static_cast<std::size_t>(k)] =
+        N.Relations[static_cast<std::size_t>(N.RelationCount - 1)];
     --N.RelationCount;
   }
 }

@@ -42,10 +42,4 @@ double RelationScore(Chart& chart, std::int32_t type, const Fragment& a, const F
 
 void ClearRelationCache();
 
-// A relation side holds a role number (0..20, resolved against the fragment's roles) or, once
-// resolved, a fragment reference, stored below -1 so that the two never meet.
-constexpr std::int32_t EncodeRelationFragment(FragmentRef ref) { return -2 - ref; }
-constexpr bool IsRelationFragment(std::int32_t side) { return side < -1; }
-constexpr FragmentRef DecodeRelationFragment(std::int32_t side) { return -2 - side; }
-
 }  // namespace lexmira

@@ -21,12 +21,24 @@ inline constexpr int kFragmentRoles = 21;         // slots 0..20
 inline constexpr int kFragmentConstituents = 21;  // numbered 1..21, stored 0..20
 inline constexpr int kFragmentSemSlots = 11;
 
+// A relation a rule asks for between two of its roles. Each side is a role number until a
+// fragment holding the relation (the rule's own or a later parent) has that role filled; then
+// the side is the filling fragment, kept in its own field: a role number and a fragment handle
+// never share one value.
 struct FragmentRelation {
   std::int32_t type = 0;
   std::int32_t roleA = 0;  // role references into the fragment's Roles
   std::int32_t roleB = 0;
   std::uint8_t flag = 0;
+  FragmentRef fragmentA = kNoFragment;  // the fragment of side A once resolved
+  FragmentRef fragmentB = kNoFragment;
 };
+
+// The order in which the chart compares relation sides: resolved sides first, by fragment, then
+// the role numbers of unresolved ones.
+constexpr std::int64_t RelationSideOrder(std::int32_t role, FragmentRef fragment) {
+  return fragment != kNoFragment ? -2 - std::int64_t{fragment} : std::int64_t{role};
+}
 
 struct Fragment {
   std::array<FragmentRelation, kFragmentRelations> Relations{};

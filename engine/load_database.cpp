@@ -3,6 +3,7 @@
 #include "database/attributes.h"
 #include "database/collocation_store.h"
 #include "database/inflexions.h"
+#include "database/manifest.h"
 #include "database/phrase_rules.h"
 #include "database/relations.h"
 #include "database/sem_objects.h"
@@ -57,6 +58,7 @@ void LoadDatabase(const std::string& programDir) {
 }
 
 void LoadTranslator(const std::string& programDir) {
+  CheckManifestPresent(programDir);
   LoadCollocations(programDir + "data/cols");
   LoadDatabase(programDir);
 }

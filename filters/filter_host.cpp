@@ -1,6 +1,7 @@
 #include "filters/filter_host.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <new>
@@ -10,6 +11,7 @@
 #include "engine/base/encoding.h"
 #include "engine/base/wide_alloc.h"
 #include "engine/service.h"
+#include "filters/filter_describer.h"
 #include "filters/filter_messages.h"
 
 namespace lexmira {
@@ -19,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kLibraryExtension = ".so";
+// Room for units that are a little longer than their source (line breaks written out).
+constexpr std::size_t kUnitTextSlack = 4096;
 
 // A string the filter allocated; it goes back to the filter's own WFPFreeStr, never to ours.
 class FilterString {
@@ -105,7 +109,18 @@ bool ResolveInto(const SharedLibrary& library, const char* name, Function*& entr
 
 }  // namespace
 
-FilterHost::FilterHost(FilterMessageSink showError) : showError_(std::move(showError)) {}
+FilterHost::FilterHost(FilterMessageSink showError, std::function<void(const std::string&)> notice)
+    : showError_(std::move(showError)),
+      notice_(std::move(notice)),
+      describeHelper_(DefaultDescribeHelper()) {}
+
+void FilterHost::Notice(const std::string& text) const {
+  if (notice_) {
+    notice_(text);
+  } else {
+    std::fprintf(stderr, "lexmira: %s\n", text.c_str());
+  }
+}
 
 FilterHost::~FilterHost() { ReleaseFilter(); }
 
@@ -124,26 +139,21 @@ void FilterHost::LoadFilterList(const std::string& programDir) {
     FilterRecord record;
     record.fileName = fileName;
     record.libraryPath = folder + fileName;
-    SharedLibrary library;
-    if (!library.Open(record.libraryPath)) continue;
-    const auto freeStr = library.Resolve<decltype(WFPFreeStr)>("WFPFreeStr");
-    const auto getInfo = library.Resolve<decltype(WFPGetInfo)>("WFPGetInfo");
-    if (freeStr == nullptr || getInfo == nullptr) continue;
-
-    // Declared after the library, so every string is back with the filter before it unloads.
-    // Reserved is unused but is the filter's string all the same and goes back too.
-    FilterString name(freeStr), version(freeStr), description(freeStr), author(freeStr),
-        email(freeStr), reserved(freeStr);
-    if (getInfo(name.Out(), version.Out(), description.Out(), author.Out(), email.Out(),
-                reserved.Out()) == kWFPFalse) {
-      continue;
+    const DescribeOutcome outcome =
+        describeHelper_.empty()
+            ? DescribeFilterLibrary(record.libraryPath)
+            : DescribeFilterInHelper(describeHelper_, record.libraryPath, describeTimeoutMs_);
+    if (outcome.result == DescribeResult::kCrashed || outcome.result == DescribeResult::kTimedOut) {
+      Notice(record.libraryPath + " " + outcome.problem + "; it is not listed");
     }
+    if (outcome.result != DescribeResult::kDescribed) continue;
+    const FilterDescription& d = outcome.description;
     record.number = Utf8ToWide(std::to_string(filters_.size() + 1));
-    record.name = name.Text();
-    record.version = version.Text();
-    record.description = description.Text();
-    record.author = author.Text();
-    record.email = email.Text();
+    record.name = d.name;
+    record.version = d.version;
+    record.description = d.description;
+    record.author = d.author;
+    record.email = d.email;
     filters_.push_back(std::move(record));
   }
 
@@ -232,6 +242,11 @@ FilterPassOutcome FilterHost::RunFilterPass(const std::u16string& source, std::u
       started = true;
     }
 
+    // Units are pieces of the document: a filter that hands out more of them, or more text in
+    // them, than the document holds is going round in circles, not through the document.
+    const std::size_t maxUnits = source.size() + 1;
+    const std::size_t maxUnitText = 2 * source.size() + kUnitTextSlack;
+    std::size_t units = 0, unitText = 0;
     for (;;) {
       try {
         std::int32_t status = 0;
@@ -246,8 +261,17 @@ FilterPassOutcome FilterHost::RunFilterPass(const std::u16string& source, std::u
       FilterString unit(entry_.freeStr);
       entry_.getNextTextUnit(unit.Out());
       if (unit.IsNull()) break;
+      const std::u16string unitText16 = unit.Text();
+      unitText += unitText16.size();
+      if (++units > maxUnits || unitText > maxUnitText) {
+        unit.Reset();
+        started = false;
+        CloseQuietly();
+        Report(FilterStalledMessage());
+        return FilterPassOutcome::kStalled;
+      }
       {
-        HostString translation = MakeHostString(TranslateText(unit.Text()));
+        HostString translation = MakeHostString(TranslateText(unitText16));
         char16_t* text = translation.get();
         entry_.setCurrentUnit(&text);
       }

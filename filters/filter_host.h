@@ -65,20 +65,34 @@ enum class FilterPassOutcome {
   kStartFailed,  // WFPStart said false: reported, no units, result unchanged
   kCloseFailed,  // WFPDone said false: reported, result unchanged
   kFailed,       // an error ended the pass: silent, result unchanged
+  kStalled,      // the filter's units stopped advancing through the document: reported, closed,
+                 // result unchanged
 };
 
 class FilterHost {
  public:
-  explicit FilterHost(FilterMessageSink showError = {});
+  // notice receives what the user need not confirm (a library left out of the list, and why);
+  // without one it goes to standard error.
+  explicit FilterHost(FilterMessageSink showError = {},
+                      std::function<void(const std::string&)> notice = {});
   ~FilterHost();
   FilterHost(const FilterHost&) = delete;
   FilterHost& operator=(const FilterHost&) = delete;
 
   // Lists every library in programDir + "Filter/" (programDir ends with "/") whose WFPGetInfo
   // and WFPFreeStr exist and whose WFPGetInfo says true, in file-name order so the list is the
-  // same on every file system; each is loaded only for the look and unloaded at once. Selects
-  // the last filter; with none, shows "No filters are found!" and selects nothing.
+  // same on every file system. Each is described in a helper process (lexmira-filter-info beside
+  // the executable), so a library that crashes or hangs there is only left out, with a notice;
+  // without the helper, in this process. Selects the last filter; with none, shows "No filters
+  // are found!" and selects nothing.
   void LoadFilterList(const std::string& programDir);
+  // The helper program that describes a library, and how long it may take (10 s unless told);
+  // an empty path describes in this process.
+  void SetDescribeHelper(std::string path, int timeoutMs = kDescribeTimeoutMs) {
+    describeHelper_ = std::move(path);
+    describeTimeoutMs_ = timeoutMs;
+  }
+  static constexpr int kDescribeTimeoutMs = 10'000;
 
   const std::vector<FilterRecord>& Filters() const { return filters_; }
 
@@ -109,10 +123,14 @@ class FilterHost {
 
  private:
   void Report(const std::u16string& message) const;
+  void Notice(const std::string& text) const;
   // WFPDone after an error, only so the filter can hand back and free its document.
   void CloseQuietly() const;
 
   FilterMessageSink showError_;
+  std::function<void(const std::string&)> notice_;
+  std::string describeHelper_;
+  int describeTimeoutMs_ = kDescribeTimeoutMs;
   std::vector<FilterRecord> filters_;
   int selected_ = -1;
   SharedLibrary library_;

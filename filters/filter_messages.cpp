@@ -10,6 +10,13 @@ std::u16string NoFiltersMessage() {
   return u"Не са намерени никакви филтри!";
 }
 
+std::u16string FilterStalledMessage() {
+  if (InterfaceLanguage.load() == kEnglish) {
+    return u"The filter does not advance through the document; the translation was stopped.";
+  }
+  return u"Филтърът не напредва в документа; преводът е спрян.";
+}
+
 std::u16string FilterLoadErrorMessage(std::u16string_view path) {
   return u"Грешка при зареждане на филтър [" + std::u16string(path) + u"].";
 }

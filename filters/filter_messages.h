@@ -23,6 +23,9 @@ std::u16string NoFiltersMessage();
 // The selected filter could not be loaded or lacks an entry point.
 std::u16string FilterLoadErrorMessage(std::u16string_view path);
 
+// A pass ended because the filter's units stopped advancing through the document.
+std::u16string FilterStalledMessage();
+
 // The filter's option editor said false.
 std::u16string FilterOptionsErrorMessage(std::u16string_view path);
 

@@ -33,6 +33,8 @@ TEST(RtfTest, WhatIsWrittenReadsBackTheSame) {
       // Braces, backslashes, tabs, line breaks and characters outside code page 1251.
       {RichParagraph{{RichRun{u"{a}\\b\tc\u2028d", {}}, RichRun{u"ёЁ€ – “q” 😀", Large()}}}},
       {RichParagraph{{RichRun{u"x", {}}}}, RichParagraph{}},
+      // A page break and other control characters inside a paragraph.
+      {RichParagraph{{RichRun{u"one\fpage two\x01\x1f", {}}, RichRun{u"\f", Bold()}}}},
   };
   for (const RichDocument& document : documents) {
     const std::string rtf = WriteRtf(document);

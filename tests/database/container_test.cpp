@@ -7,6 +7,7 @@
 #include "database/data_file.h"
 #include "database/masked_gzip.h"
 #include "database/masked_gzip_format.h"
+#include "engine/base/error.h"
 #include "tests/support/temp_dir.h"
 #include "tools/datac/container_writer.h"
 #include "tools/datac/data_set.h"
@@ -98,19 +99,28 @@ TEST(MaskedGzip, TrailingBytesThatAreNotAMemberEndTheStream) {
   EXPECT_TRUE(report.complete);
 }
 
-TEST(Framing, SizedPayloadTrustsLAndZeroFillsAShortStream) {
+TEST(Framing, AShortStreamIsAnErrorNamingTheFileAndNothingIsMadeUp) {
   testing::TempDir tmp;
   // L = 10 but only 6 payload bytes follow.
   std::string framed = datac::SizedPayload("abcdef");
   framed[0] = 10;
   WriteBytes(tmp.path() / "DATA" / "P.DAT", datac::MaskedGzip(framed));
   ReadReport report;
-  const std::string payload = ReadSizedPayload(tmp.dir(), "DATA\\P.DAT", &report);
-  EXPECT_EQ(payload, std::string("abcdef\0\0\0\0", 10));
+  EXPECT_EQ(ReadSizedPayload(tmp.dir(), "DATA\\P.DAT", &report), "abcdef");
   EXPECT_FALSE(report.complete);
-  // Nothing after L bytes is read.
+  try {
+    ReadSizedPayload(tmp.dir(), "DATA\\P.DAT");
+    ADD_FAILURE() << "no error";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()), "DATA/P.DAT: stream ends early");
+  }
+  // What follows L bytes is not used, but its checksum is: the stream is read to its end.
   WriteBytes(tmp.path() / "DATA" / "Q.DAT", datac::MaskedGzip(datac::SizedPayload("abc") + "more"));
   EXPECT_EQ(ReadSizedPayload(tmp.dir(), "DATA/Q.DAT"), "abc");
+  std::string gz = datac::Gzip(datac::SizedPayload("abc") + "more");
+  gz[gz.size() - 8] = static_cast<char>(gz[gz.size() - 8] ^ 0x01);
+  WriteBytes(tmp.path() / "DATA" / "R.DAT", datac::MaskBytes(gz));
+  EXPECT_THROW(ReadSizedPayload(tmp.dir(), "DATA/R.DAT"), Error);
 }
 
 TEST(Framing, AbsurdLengthIsDamageNotAnAllocation) {
@@ -121,11 +131,16 @@ TEST(Framing, AbsurdLengthIsDamageNotAnAllocation) {
   EXPECT_EQ(report.problem, "payload length out of range");
 }
 
-TEST(Framing, SlotTableSkipsItsHeader) {
+TEST(Framing, SlotTableSkipsItsHeaderAndUnreadSlotsAreEmpty) {
   testing::TempDir tmp;
   WriteBytes(tmp.path() / "DATA" / "S.DAT", datac::MaskedGzip(datac::SlotTable({5, -1, 7})));
   EXPECT_EQ(ReadSlotTable(tmp.dir(), "DATA/S.DAT", 3), (std::vector<std::int32_t>{5, -1, 7}));
-  EXPECT_EQ(ReadSlotTable(tmp.dir(), "DATA/S.DAT", 4), (std::vector<std::int32_t>{5, -1, 7, 0}));
+  // A short table: the slots it lacks are empty, never slot value 0 ("entry 0").
+  ReadReport report;
+  EXPECT_EQ(ReadSlotTable(tmp.dir(), "DATA/S.DAT", 5, &report),
+            (std::vector<std::int32_t>{5, -1, 7, -1, -1}));
+  EXPECT_FALSE(report.complete);
+  EXPECT_THROW(ReadSlotTable(tmp.dir(), "DATA/S.DAT", 5), Error);
 }
 
 TEST(Framing, MissingFileIsFileNotFoundNamingIt) {

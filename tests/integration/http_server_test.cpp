@@ -262,6 +262,7 @@ TEST_F(HttpServerTest, JsonRouteRefusesMalformedRequests) {
       // Nested far deeper than any client writes: read without recursion, refused all the same.
       {std::string(100000, '[') + std::string(100000, ']'), "must be a JSON object"},
       {std::string(500000, '['), "not valid JSON"},
+      {R"({"q":"hi","target":"bg","n":-3e422})", "not valid JSON"},  // beyond a double
   };
   for (const Case& c : cases) {
     const auto result = Post(c.body, kJson, "/translate");

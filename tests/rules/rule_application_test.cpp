@@ -2,6 +2,7 @@
 
 #include "engine/base/error.h"
 #include "engine/engine_state.h"
+#include "engine/evaluation.h"
 #include "engine/phrase_rule_application.h"
 #include "tests/rules/grammar_fixture.h"
 
@@ -271,6 +272,27 @@ TEST_F(UnifyTest, BuildsRolesSetsRelationsScoreAndCategory) {
   EXPECT_EQ(n.Unified, 1);
   EXPECT_EQ(n.Complete, 1);
   EXPECT_EQ(n.Language, kEn);
+}
+
+TEST_F(UnifyTest, ARelationSideIsAFragmentOnlyOnceItsRoleIsFilled) {
+  // Role numbers a damaged rule file might carry: none names a role slot, so none may be taken
+  // for a fragment; the relations wait, and only the sound one is scored once its roles fill.
+  const FragmentRef a = Put(chart_, 0, 0, Word({kNoun}, 1));
+  const FragmentRef b = Put(chart_, 1, 0, Word({kNoun}, 1));
+  Fragment n;
+  n.Roles[1] = a;
+  n.Roles[2] = b;
+  const std::int32_t damaged[][2] = {{-5, 2}, {1, -3}, {-2, -2}, {0, 1}, {21, 1}, {1, 1 << 30}};
+  for (const auto& [roleA, roleB] : damaged) {
+    n.Relations[n.RelationCount++] = {3, roleA, roleB, 0};
+  }
+  n.Relations[n.RelationCount++] = {3, 1, 2, 0};
+  ScoreRelations(chart_, n);
+  ASSERT_EQ(n.RelationCount, std::size(damaged));
+  for (int i = 0; i < n.RelationCount; ++i) {
+    const FragmentRelation& r = n.Relations[static_cast<std::size_t>(i)];
+    EXPECT_TRUE(r.fragmentA == kNoFragment || r.fragmentB == kNoFragment) << i;
+  }
 }
 
 TEST_F(UnifyTest, FixedExpressionIsListedInTheRoleWordsTexts) {

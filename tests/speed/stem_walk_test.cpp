@@ -150,27 +150,6 @@ TEST_F(StemWalkTest, AStoreLoadedInPartsStillFindsEveryForm) {
   }
 }
 
-TEST_F(StemWalkTest, AStemWithoutAWordStillFailsEveryFormThatReachesIt) {
-  // One stem line more than there are words, sorting after every other stem: "\uFFFF" names no
-  // word. A form that reaches it fails even when it has a unit no stem or ending has.
-  std::u16string lines;
-  for (std::size_t i = 0; i < Words().Stems().Count(); ++i)
-    lines += Words().Stems().String(i) + u"\n";
-  lines += u"\uFFFF\n";
-  words_.set.SetContent("DATA\\WORDS.STR", "\xEF\xBB\xBF" + WideToUtf8(lines));
-  words_.WriteAndLoad();
-  for (const char16_t* form : {u"\uFFFF", u"\uFFFFq", u"\uFFFF ab"}) {
-    try {
-      GetInflexionData(form);
-      ADD_FAILURE() << WideToUtf8(form) << " analysed";
-    } catch (const std::exception& e) {
-      EXPECT_NE(std::string(e.what()).find("has no word record"), std::string::npos) << e.what();
-    }
-  }
-  EXPECT_EQ(Render(GetInflexionData(u"houses")), Render(ReferenceAnalysis(u"houses")));
-  EXPECT_TRUE(GetInflexionData(u"abq").empty());
-}
-
 TEST_F(StemWalkTest, GroupsAreFoundByIdWithTheFirstOfTwoWinning) {
   struct Group {
     std::int32_t id;

@@ -215,21 +215,19 @@ TEST_F(WordStoreTest, MissingFilesStopLoading) {
   }
 }
 
-TEST_F(WordStoreTest, AStemWithoutAWordFailsTheAnalysisWithItsPrefix) {
-  // A damaged stem text with one line more than there are words: "ӿ" sorts after every other
-  // stem, so the positions of the others stay as they were.
+TEST_F(WordStoreTest, AStemWithoutAWordStopsLoadingNamingTheStem) {
+  // A damaged stem text with one line more than there are words: found when the words load, not
+  // at the first token that reaches the stem.
   std::u16string lines;
   for (std::size_t i = 0; i < Words().Stems().Count(); ++i)
     lines += Words().Stems().String(i) + u"\n";
   lines += u"ӿ\n";
   words_.set.SetContent("DATA\\WORDS.STR", "\xEF\xBB\xBF" + WideToUtf8(lines));
-  words_.WriteAndLoad();
-  EXPECT_EQ(Render(GetInflexionData(u"къщите")), std::vector<std::string>{"къща 900 bg_def_pl g5"});
   try {
-    GetInflexionData(u"ӿ");
-    FAIL() << "no error";
+    words_.WriteAndLoad();
+    FAIL() << "loaded";
   } catch (const std::exception& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("GetInflexionData:", 0), 0u) << e.what();
+    EXPECT_NE(std::string(e.what()).find("\"ӿ\""), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("has no word record"), std::string::npos) << e.what();
   }
 }

@@ -6,6 +6,7 @@
 #include "database/delimited_text.h"
 #include "database/record_layout.h"
 #include "database/relations.h"
+#include "database/slot_probe.h"
 #include "engine/base/encoding.h"
 
 namespace lexmira::datac {
@@ -159,14 +160,9 @@ std::int32_t ConceptTable::Find(std::string_view name) const {
 }
 
 void PlaceInSlots(std::vector<std::int32_t>& slots, std::size_t home, std::int32_t value) {
-  for (std::size_t step = 0, s = home; step < slots.size();
-       ++step, s = s + 1 == slots.size() ? 0 : s + 1) {
-    if (slots[s] == -1) {
-      slots[s] = value;
-      return;
-    }
-  }
-  throw Error("slot table of " + std::to_string(slots.size()) + " slots is full");
+  const std::int64_t s = FirstFreeSlot(slots, home);
+  if (s < 0) throw Error("slot table of " + std::to_string(slots.size()) + " slots is full");
+  slots[static_cast<std::size_t>(s)] = value;
 }
 
 CollocationNames CompileCollocations(CompileContext& context) {

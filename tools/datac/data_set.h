@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "database/file_set.h"
@@ -27,8 +28,13 @@ class DataSet {
   // The bytes of a data file as they will be on disk.
   std::string FileBytes(const DataFileInfo& info) const;
 
-  // Writes programDir/DATA/ through a temporary directory and a rename, so that a failure
-  // leaves the previous data set (or none) in place, never a half-written one.
+  // Every file of DATA/ as written, by its name there, the manifest last.
+  std::vector<std::pair<std::string, std::string>> Files() const;
+
+  // Writes programDir/DATA/ into a temporary directory, syncs it and exchanges it with the
+  // previous set in one step, so that a failure or a kill leaves the previous data set (or
+  // none) in place, never a half-written one or no set at all. Temporary directories of earlier
+  // runs that were killed are removed first.
   void Write(const std::string& programDir) const;
 
  private:
