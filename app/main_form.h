@@ -32,6 +32,7 @@ class Program;
 class SpeechReader;
 class TStartForm;
 class TranThread;
+class WindowPick;
 struct FilterRecord;
 
 class TMainForm : public QMainWindow {
@@ -76,6 +77,7 @@ class TMainForm : public QMainWindow {
   QTextEdit* Input() const { return input_; }
   QTextEdit* OutPut() const { return output_; }
   HandleEvent* MessageHook() const { return handleEvent_.get(); }
+  WindowPick* Pick() const { return windowPick_; }
   // The HTTP server's port, 0 when it does not run.
   int ServerPort() const;
 
@@ -124,6 +126,7 @@ class TMainForm : public QMainWindow {
   QMenu* editPopup_ = nullptr;
   QAction* lng_ = nullptr;
   QSystemTrayIcon* trayIcon_ = nullptr;
+  WindowPick* windowPick_ = nullptr;  // a child of the window
   QTimer* timer1_ = nullptr;
   QTimer gaugeTimer_;
   TStartForm* startForm_ = nullptr;
