@@ -84,13 +84,15 @@ std::u16string LowerTail(std::u16string_view translation, std::u16string_view so
 
 namespace {
 
+constexpr std::u16string_view kNotTranslatedMark = u"!!! Not Translated";
+
 bool Blank(std::u16string_view text) {
   return text.find_first_not_of(u" \t\r\n") == std::u16string_view::npos;
 }
 
 std::optional<std::u16string> Translated(const std::u16string& head, std::u16string_view tail,
                                          std::u16string_view source,
-                                         const TextTranslator& translate) {
+                                         const TextTranslator& translate, bool lowerTail) {
   if (Blank(head)) return std::nullopt;
   std::u16string translated;
   try {
@@ -98,10 +100,11 @@ std::optional<std::u16string> Translated(const std::u16string& head, std::u16str
   } catch (...) {
     return std::nullopt;
   }
-  if (Blank(translated) || translated.find(kNotTranslated) != std::u16string::npos) {
+  // The service's error piece, however its spaces were tidied ("!!! Not Translated!!!").
+  if (Blank(translated) || translated.find(kNotTranslatedMark) != std::u16string::npos) {
     return std::nullopt;
   }
-  std::u16string result = LowerTail(translated, head);
+  std::u16string result = lowerTail ? LowerTail(translated, head) : translated;
   result += tail;
   if (result == source) return std::nullopt;
   return result;
@@ -112,12 +115,12 @@ std::optional<std::u16string> Translated(const std::u16string& head, std::u16str
 std::optional<std::u16string> TranslateControlText(std::u16string_view source,
                                                    const TextTranslator& translate) {
   const ShortcutSplit split = SplitShortcut(StripAccelerators(source));
-  return Translated(split.head, split.tail, source, translate);
+  return Translated(split.head, split.tail, source, translate, true);
 }
 
 std::optional<std::u16string> TranslateContentText(std::u16string_view source,
                                                    const TextTranslator& translate) {
-  return Translated(std::u16string(source), {}, source, translate);
+  return Translated(std::u16string(source), {}, source, translate, false);
 }
 
 }  // namespace lexmira

@@ -35,8 +35,8 @@ using TextTranslator = std::function<std::u16string(const std::u16string&)>;
 // an empty head, an empty or failed translation, or one equal to what the control shows already.
 std::optional<std::u16string> TranslateControlText(std::u16string_view source,
                                                    const TextTranslator& translate);
-// The same for the content of a field or a document, which is the user's own text: every "&"
-// and TAB in it stays where it is, and the whole text is translated.
+// The same for the content of a field or a document, which is the user's own text: every "&",
+// TAB and capital in it is the user's, so the whole text is translated and nothing is lowered.
 std::optional<std::u16string> TranslateContentText(std::u16string_view source,
                                                    const TextTranslator& translate);
 

@@ -48,6 +48,14 @@ PointerGrab::~PointerGrab() {
 bool PointerGrab::Grab() {
   if (connection_ == nullptr) return false;
   if (grabbed_) return true;
+  // Not while a button is held: its release belongs to the window that saw the press (the tray
+  // icon), which would otherwise think the button held down for ever.
+  std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> pointer(
+      xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr),
+      &std::free);
+  constexpr std::uint16_t kAnyButton = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 |
+                                       XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
+  if (pointer == nullptr || (pointer->mask & kAnyButton) != 0) return false;
   std::unique_ptr<xcb_grab_pointer_reply_t, decltype(&std::free)> reply(
       xcb_grab_pointer_reply(
           connection_,

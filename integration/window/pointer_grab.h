@@ -23,7 +23,7 @@ class PointerGrab {
   PointerGrab(const PointerGrab&) = delete;
   PointerGrab& operator=(const PointerGrab&) = delete;
 
-  // Grabs the pointer; false while another client holds it (a button still held down).
+  // Grabs the pointer; false while a button is held down or another client holds the pointer.
   bool Grab();
   void Release();
   bool Grabbed() const { return grabbed_; }
