@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include "engine/engine_state.h"
 #include "engine/token_engine.h"
 #include "integration/window/accessible_tree.h"
+#include "integration/window/window_translation.h"
 #include "integration/window/x11_windows.h"
 #include "tests/window/x_session.h"
 
@@ -192,6 +194,65 @@ class WindowPickTest : public ::testing::Test {
   std::list<TestWindow> windows_;  // stable: the tests hold references
   std::optional<bool> finished_;
 };
+
+// Windows made by the test on a connection of its own: a top-level window with a child that has
+// two children of its own, and a sibling child, each named.
+class OwnWindows {
+ public:
+  OwnWindows() : connection_(xcb_connect(nullptr, nullptr)) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    top_ = Make(screen->root, "Top", 600, 80, 300, 200);
+    const xcb_window_t a = Make(top_, "First", 10, 10, 100, 100);
+    Make(a, "Inner one", 5, 5, 20, 20);
+    Make(a, "Inner two", 30, 5, 20, 20);
+    Make(top_, "Second", 150, 10, 100, 100);
+    xcb_map_window(connection_, top_);
+    xcb_flush(connection_);
+  }
+  ~OwnWindows() { xcb_disconnect(connection_); }
+  XWindowId Top() const { return top_; }
+
+ private:
+  xcb_window_t Make(xcb_window_t parent, const std::string& name, int x, int y, int w, int h) {
+    const xcb_window_t id = xcb_generate_id(connection_);
+    // Override-redirect: the window manager leaves it where it is and undecorated.
+    const std::uint32_t values[] = {1};
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, id, parent, static_cast<std::int16_t>(x),
+                      static_cast<std::int16_t>(y), static_cast<std::uint16_t>(w),
+                      static_cast<std::uint16_t>(h), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, values);
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
+                        8, static_cast<std::uint32_t>(name.size()), name.data());
+    // The top-level window is mapped last, once it holds its children.
+    if (top_ != 0) xcb_map_window(connection_, id);
+    return id;
+  }
+
+  xcb_connection_t* connection_;
+  xcb_window_t top_ = 0;
+};
+
+TEST_F(WindowPickTest, AWindowAndItsDescendantsAreTranslatedInOrderEachOnce) {
+  OwnWindows own;
+  ASSERT_TRUE(WaitUntil([&] { return x_.Viewable(own.Top()); }));
+  std::vector<std::u16string> asked;
+  WindowTranslation translation(x_, desktop_, [&](const std::u16string& text) {
+    asked.push_back(text);
+    return u"[" + text + u"]";
+  });
+  const FloatingList list = translation.TranslateWindowAt(700, 150);
+  EXPECT_EQ(asked,
+            (std::vector<std::u16string>{u"Top", u"First", u"Inner one", u"Inner two", u"Second"}));
+  EXPECT_EQ(x_.Title(own.Top()), u"[Top]");
+  EXPECT_TRUE(list.entries.empty());
+  // Nothing under the point: nothing asked.
+  asked.clear();
+  WindowTranslation(x_, desktop_, [&](const std::u16string& text) {
+    asked.push_back(text);
+    return text;
+  }).TranslateWindowAt(-50, -50);
+  EXPECT_TRUE(asked.empty());
+}
 
 TEST_F(WindowPickTest, PickedWindowsComeBackTranslatedInPlaceAndInTheList) {
   TestWindow& gtk = StartGtk(u"Notes");
