@@ -114,7 +114,8 @@ AccessibleNode::AccessibleNode(void* object)
 AccessibleDesktop::AccessibleDesktop() {
   // atspi_init answers 1 when it was initialised already, which is as good.
   const int status = atspi_init();
-  available_ = status == 0 || status == 1;
+  // Without a bus to speak on, every later call would only fail: the frames are left alone.
+  available_ = (status == 0 || status == 1) && atspi_get_a11y_bus() != nullptr;
 }
 
 AccessibleDesktop::~AccessibleDesktop() = default;
