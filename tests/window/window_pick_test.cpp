@@ -317,8 +317,22 @@ TEST_F(WindowPickTest, ReleaseNextToTheArmingPointTranslatesNothing) {
   EXPECT_FALSE(pick_->PickMode());
   EXPECT_EQ(x_.Title(gtk.client), u"Notes");
 
-  // At the edge of the slack on a window: 15 pixels on both axes is still next to it...
+  // A right click while armed arms again where it is: a release next to that point is no pick.
   const QPoint centre = gtk.Centre();
+  const QPoint trayNow = tray_->geometry().center();
+  usleep(static_cast<useconds_t>(QApplication::doubleClickInterval() + 100) * 1000);
+  ASSERT_TRUE(testing::Run({"xdotool", "mousemove", std::to_string(trayNow.x()),
+                            std::to_string(trayNow.y()), "click", "3"}));
+  ASSERT_TRUE(WaitUntil([this] { return pick_->PickMode(); }));
+  ASSERT_TRUE(testing::Run({"xdotool", "mousemove", std::to_string(centre.x()),
+                            std::to_string(centre.y()), "click", "3"}));
+  ASSERT_TRUE(WaitUntil([&] { return pick_->PickOrigin() == centre; }));
+  ASSERT_TRUE(testing::Run({"xdotool", "mousemove", std::to_string(centre.x() + 5),
+                            std::to_string(centre.y() + 5), "click", "1"}));
+  ASSERT_TRUE(WaitUntil([this] { return !pick_->PickMode(); }));
+  EXPECT_EQ(x_.Title(gtk.client), u"Notes");
+
+  // At the edge of the slack on a window: 15 pixels on both axes is still next to it...
   pick_->Arm(centre);
   ASSERT_TRUE(WaitUntil([this] { return pick_->PickMode(); }));
   pick_->Complete(centre + QPoint(15, -15));
