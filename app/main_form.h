@@ -77,7 +77,6 @@ class TMainForm : public QMainWindow {
   QTextEdit* Input() const { return input_; }
   QTextEdit* OutPut() const { return output_; }
   HandleEvent* MessageHook() const { return handleEvent_.get(); }
-  WindowPick* Pick() const { return windowPick_; }
   // The HTTP server's port, 0 when it does not run.
   int ServerPort() const;
 

@@ -84,7 +84,7 @@ bool IsCaptionRole(AtspiRole role) {
 
 bool IsContentRole(AtspiRole role) {
   return role == ATSPI_ROLE_TEXT || role == ATSPI_ROLE_ENTRY || role == ATSPI_ROLE_PARAGRAPH ||
-         role == ATSPI_ROLE_DOCUMENT_TEXT || role == ATSPI_ROLE_SPIN_BUTTON;
+         role == ATSPI_ROLE_DOCUMENT_TEXT;
 }
 
 std::optional<std::u16string> TextContent(AtspiAccessible* object) {
