@@ -40,6 +40,7 @@
 #include "app/start_form.h"
 #include "app/translate_interface.h"
 #include "app/version.h"
+#include "app/window_pick.h"
 #include "app/workers.h"
 #include "engine/base/encoding.h"
 #include "engine/base/error.h"
@@ -213,6 +214,7 @@ void TMainForm::CreateComponents() {
           [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::DoubleClick) RestoreFromTray();
           });
+  windowPick_ = new WindowPick(trayIcon_, this);
   if (QSystemTrayIcon::isSystemTrayAvailable()) trayIcon_->show();
 
   timer1_ = new QTimer(this);
@@ -315,7 +317,7 @@ void TMainForm::FormCreate() {
   ApplyComplexity();
   RestorePlace();
 
-  trayIcon_->setToolTip(Q(TrayHint(!English())).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+  trayIcon_->setToolTip(Q(PickTrayHint(!English())).replace(QLatin1Char('\r'), QLatin1Char('\n')));
 
   startForm_ = new TStartForm(this);
   startForm_->show();
@@ -400,7 +402,8 @@ void TMainForm::RefreshCaptions() {
   lng_->setIcon(FlagIcon(English() ? kBulgarianFlagImage : kEnglishFlagImage));
   // Unlike the texts chosen elsewhere, the hint is Bulgarian only for language 2.
   const bool bulgarian = InterfaceLanguage.load() == kBulgarian;
-  trayIcon_->setToolTip(Q(TrayHint(bulgarian)).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+  trayIcon_->setToolTip(Q(PickTrayHint(bulgarian)).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+  windowPick_->RefreshCaptions();
   FormLayout();
   FitToTexts();
 }

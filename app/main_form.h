@@ -35,6 +35,7 @@ class Program;
 class SpeechReader;
 class TStartForm;
 class TranThread;
+class WindowPick;
 struct FilterRecord;
 
 class TMainForm : public QMainWindow {
@@ -150,6 +151,7 @@ class TMainForm : public QMainWindow {
   QAction* lng_ = nullptr;
   QToolButton* lngButton_ = nullptr;
   QSystemTrayIcon* trayIcon_ = nullptr;
+  WindowPick* windowPick_ = nullptr;  // a child of the window
   QTimer* timer1_ = nullptr;
   QTimer gaugeTimer_;
   TStartForm* startForm_ = nullptr;
