@@ -194,6 +194,44 @@ std::size_t CompactTokenEnd(std::u16string_view text, std::size_t start) {
   return start;
 }
 
+bool OpensBefore(char16_t c);
+
+// A file path ("/tmp/notes.txt", "~/Documents", "./run.sh", "C:\\Users\\ana"): the end of such a
+// token starting at `start`, or `start` when there is none.
+std::size_t PathTokenEnd(std::u16string_view text, std::size_t start) {
+  constexpr std::size_t kLongest = 256;
+  const std::u16string_view rest = text.substr(start);
+  const bool drive = rest.size() > 3 && IsAsciiAlnum(rest[0]) && rest[1] == u':' && rest[2] == u'\\';
+  if (!(rest.starts_with(u"/") || rest.starts_with(u"~/") || rest.starts_with(u"./") ||
+        rest.starts_with(u"../") || drive)) {
+    return start;
+  }
+  // "and/or": a slash against the word before it is a mark between two words.
+  if (start > 0 && !OpensBefore(text[start - 1]) && text[start - 1] != u'"' &&
+      text[start - 1] != u'\u201E' && text[start - 1] != u'\u00AB') {
+    return start;
+  }
+  std::size_t end = start;
+  while (end < text.size() && end - start < kLongest && !IsSeparator(text[end])) ++end;
+  while (end > start) {
+    const char16_t c = text[end - 1];
+    if (c == u'.' || c == u',' || c == u';' || c == u':' || c == u'!' || c == u'?' || c == u')' ||
+        c == u'"' || c == u'\'') {
+      --end;
+    } else {
+      break;
+    }
+  }
+  // A path has a letter or digit, and a slash after its first character: "/" alone, "/." or
+  // "./" is a mark.
+  const std::u16string_view run = text.substr(start, end - start);
+  bool alnum = false;
+  for (char16_t c : run) alnum = alnum || IsAsciiAlnum(c);
+  const bool inner = run.find_first_of(u"/\\", 1) != std::u16string_view::npos;
+  if (!alnum || run.size() < 2 || (!inner && !run.starts_with(u"/"))) return start;
+  return end;
+}
+
 // The end (0-based, exclusive) of a number starting at `start`, or `start` when none starts there.
 std::size_t NumberEnd(std::u16string_view text, std::size_t start) {
   const auto digit = [&](std::size_t i) { return i < text.size() && IsDigit(text[i]); };
@@ -273,6 +311,11 @@ std::u16string ReadToken(std::u16string_view text, int& position) {
   };
   if (start > length) return {};
 
+  if (const std::size_t end = PathTokenEnd(text, static_cast<std::size_t>(start - 1));
+      end > static_cast<std::size_t>(start - 1)) {
+    position = static_cast<int>(end) + 1;
+    return token();
+  }
   if (IsAsciiAlnum(at(start))) {
     const std::size_t end = CompactTokenEnd(text, static_cast<std::size_t>(start - 1));
     if (end > static_cast<std::size_t>(start - 1)) {

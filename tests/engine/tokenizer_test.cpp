@@ -109,6 +109,8 @@ TEST(Tokenizer, AddressesAndNamesFromCodeStayWhole) {
       {u"open notes.txt or example.com", {u"open", u"notes.txt", u"or", u"example.com"}},
       {u"end.The", {u"end", u".", u"The"}},  // a full stop with its space missing
       {u"a:b", {u"a", u":", u"b"}},
+      {u"see /tmp/my-notes.txt, ~/Documents and C:\\Users\\ana.", {u"see", u"/tmp/my-notes.txt", u",", u"~/Documents", u"and", u"C:\\Users\\ana", u"."}},
+      {u"a / b and/or ./", {u"a", u"/", u"b", u"and", u"/", u"or", u".", u"/"}},
   };
   for (const TokenCase& c : cases) EXPECT_EQ(Tokens(c.text), c.tokens) << WideToUtf8(c.text);
 }
