@@ -1,10 +1,12 @@
 // lexmira-cli translate [--to bg|en] [--data DIR] [--max-plans N] [--complexity N]
-//                       [--filter NAME] [-o FILE] [FILE|-]
-// Translates a text (UTF-8, standard input by default) line by line, keeping every line break,
-// or a document through a file filter: the one named, or for a file the one its extension asks
-// for (".srt", ".sub", otherwise plain text).
+//                       [--filter NAME] [--jobs N] [-o FILE] [FILE|-]
+// Translates a plain text (UTF-8, standard input by default) line by line as it is read, keeping
+// every line break, with --jobs N worker processes (by default one per core for a text of more
+// than 20,000 words); or a document through a file filter, in one pass: the one named, or for a
+// file the one its extension asks for (".srt", ".sub").
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -12,6 +14,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/parallel_jobs.h"
 #include "cli/translator_setup.h"
 #include "database/data_dir.h"
 #include "engine/base/encoding.h"
@@ -28,7 +31,7 @@ namespace {
 constexpr int kUsageError = 2;
 constexpr const char* kUsage =
     "usage: lexmira-cli translate [--to bg|en] [--data DIR] [--max-plans N] [--complexity N]\n"
-    "                             [--filter NAME] [-o FILE] [FILE|-]";
+    "                             [--filter NAME] [--jobs N] [-o FILE] [FILE|-]";
 
 std::string ReadInput(const std::string& path) {
   if (path.empty() || path == "-") {
@@ -47,23 +50,6 @@ void WriteOutput(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw Error("cannot write " + path);
-}
-
-// Each line through TranslateText; line breaks and blank lines stay as they are.
-std::u16string TranslateLines(const std::u16string& text) {
-  std::u16string out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find_first_of(u"\r\n", at);
-    if (end == std::u16string::npos) end = text.size();
-    const std::u16string line = text.substr(at, end - at);
-    if (!WideTrim(line).empty()) out += TranslateText(line);
-    std::size_t next = end;
-    while (next < text.size() && (text[next] == u'\r' || text[next] == u'\n')) ++next;
-    out.append(text, end, next - end);
-    at = next;
-  }
-  return out;
 }
 
 std::u16string TranslateWithFilter(const std::string& filterName, const std::u16string& text) {
@@ -89,11 +75,20 @@ int RunTranslate(int argc, char** argv) {
   TranslatorOptions options;
   std::int32_t target = kBulgarian;
   std::string filter, input, output;
+  int jobs = kDefaultJobs;
   try {
     for (int i = 1; i < argc; ++i) {
       const std::string arg = argv[i];
       if (TakeTranslatorOption(argc, argv, i, options)) continue;
-      if (arg == "--to" || arg == "--filter" || arg == "-o") {
+      if (arg == "--jobs") {
+        const std::string value = i + 1 < argc ? argv[++i] : "";
+        char* end = nullptr;
+        const long n = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || n < 1 || n > kMaxJobs) {
+          throw Error("--jobs takes a number from 1 to " + std::to_string(kMaxJobs));
+        }
+        jobs = static_cast<int>(n);
+      } else if (arg == "--to" || arg == "--filter" || arg == "-o") {
         if (i + 1 >= argc) throw Error(arg + " needs a value");
         const std::string value = argv[++i];
         if (arg == "--filter") {
@@ -121,17 +116,23 @@ int RunTranslate(int argc, char** argv) {
   }
 
   try {
+    const bool fromFile = !input.empty() && input != "-";
+    if (filter.empty() && fromFile && DefaultFilterForFile(input) != "txt") filter = DefaultFilterForFile(input);
+    auto load = [&] {
+      LoadTranslator(options);
+      TargetLanguage = target;
+      ResetEngine();
+    };
+    if (filter.empty()) {
+      TranslatePlainText(input, output, jobs, load);
+      return 0;
+    }
     const std::string bytes = ReadInput(input);
     bool valid = true;
     const std::u16string text = Utf8ToWide(bytes, &valid);
-    if (!valid) throw Error((input.empty() || input == "-" ? std::string("the input") : input) + " is not valid UTF-8");
-    if (filter.empty() && !input.empty() && input != "-") filter = DefaultFilterForFile(input);
-
-    LoadTranslator(options);
-    TargetLanguage = target;
-    ResetEngine();
-    const std::u16string result = filter.empty() ? TranslateLines(text) : TranslateWithFilter(filter, text);
-    WriteOutput(output, WideToUtf8(result));
+    if (!valid) throw Error((fromFile ? input : std::string("the input")) + " is not valid UTF-8");
+    load();
+    WriteOutput(output, WideToUtf8(TranslateWithFilter(filter, text)));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lexmira-cli translate: %s\n", e.what());
     return 1;
