@@ -117,7 +117,10 @@ int RunTranslate(int argc, char** argv) {
 
   try {
     const bool fromFile = !input.empty() && input != "-";
-    if (filter.empty() && fromFile && DefaultFilterForFile(input) != "txt") filter = DefaultFilterForFile(input);
+    // Plain text goes through the reading loop below; a subtitle file through its filter.
+    if (filter.empty() && fromFile && DefaultFilterForFile(input) != "txt") {
+      filter = DefaultFilterForFile(input);
+    }
     auto load = [&] {
       LoadTranslator(options);
       TargetLanguage = target;
