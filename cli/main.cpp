@@ -16,7 +16,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"help", "help                      this text", RunHelp},
-    {"translate", "translate [--to bg|en] [--data DIR] [--glossary FILE] [--filter NAME] [-o FILE] [FILE|-]", RunTranslate},
+    {"translate", "translate [--to bg|en] [--data DIR] [--glossary FILE] [--filter NAME] [--jobs N] [-o FILE] [FILE|-]", RunTranslate},
     {"lookup", "lookup [--ui en|bg] [--to bg|en] [--data DIR] TEXT  the dictionary card", RunLookup},
     {"filters", "filters                   the installed file filters", RunFilters},
     {"serve", "serve [--port N] [--to bg|en]  the local HTTP translation service", RunServe},

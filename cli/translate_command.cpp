@@ -1,9 +1,12 @@
 // lexmira-cli translate [--to bg|en] [--data DIR] [--max-plans N] [--complexity N]
-//                       [--filter NAME] [--encoding utf-8|cp1251|utf-16] [-o FILE] [FILE|-]
-// Translates a text (standard input by default) line by line, keeping every line break, or a
-// document through a file filter: the one named, or for a file the one its extension asks for
-// (".srt", ".sub", otherwise plain text). The input may be UTF-8, UTF-16 with its byte-order mark
-// or code page 1251; the output is written in the input's encoding unless --encoding names one.
+//                       [--glossary FILE] [--filter NAME] [--encoding utf-8|cp1251|utf-16]
+//                       [--jobs N] [-o FILE] [FILE|-]
+// Translates a plain text (standard input by default) line by line, keeping every line break, or
+// a document through a file filter in one pass: the one named, or for a file the one its
+// extension asks for (".srt", ".sub"). UTF-8 plain text is translated as it is read, with --jobs N
+// worker processes (by default one per core for a text of more than 20,000 words). Input in
+// UTF-16 (with its byte-order mark) or code page 1251 is read whole and written back in its own
+// encoding unless --encoding names another.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -23,6 +27,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/parallel_jobs.h"
 #include "cli/translator_setup.h"
 #include "database/data_dir.h"
 #include "engine/base/encoding.h"
@@ -41,8 +46,8 @@ constexpr int kUsageError = 2;
 constexpr const char* kUsage =
     "usage: lexmira-cli translate [--to bg|en] [--data DIR] [--max-plans N] [--complexity N]\n"
     "                             [--glossary FILE]\n"
-    "                             [--filter NAME] [--encoding utf-8|cp1251|utf-16] [-o FILE]\n"
-    "                             [FILE|-]";
+    "                             [--filter NAME] [--encoding utf-8|cp1251|utf-16] [--jobs N]\n"
+    "                             [-o FILE] [FILE|-]";
 
 // A document goes through a filter whole, in UTF-16 and in the filter's own copies: a few times
 // its size in memory. Larger ones are refused rather than left to exhaust memory.
@@ -208,23 +213,6 @@ std::size_t CountFailedTokens(std::u16string_view source, std::u16string_view re
   return made > given ? made - given : 0;
 }
 
-// Each line through TranslateText; line breaks and blank lines stay as they are.
-std::u16string TranslateLines(const std::u16string& text) {
-  std::u16string out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find_first_of(u"\r\n", at);
-    if (end == std::u16string::npos) end = text.size();
-    const std::u16string line = text.substr(at, end - at);
-    if (!WideTrim(line).empty()) out += TranslateText(line);
-    std::size_t next = end;
-    while (next < text.size() && (text[next] == u'\r' || text[next] == u'\n')) ++next;
-    out.append(text, end, next - end);
-    at = next;
-  }
-  return out;
-}
-
 std::u16string TranslateWithFilter(const std::string& filterName, const std::u16string& text) {
   std::string problem;
   FilterHost host([&problem](const std::u16string& message) { problem = WideToUtf8(message); });
@@ -263,16 +251,48 @@ std::string EncodeOutput(const std::u16string& text, TextEncoding inputEncoding,
 
 }  // namespace
 
+// Whether a plain-text file can be translated as it is read: its first block is UTF-8 (a
+// character cut by the block's end aside) without a UTF-16 byte-order mark or a NUL byte.
+bool StreamsAsUtf8(const std::string& path) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (in == nullptr) return false;
+  std::string head(1 << 16, '\0');
+  head.resize(std::fread(head.data(), 1, head.size(), in));
+  const bool whole = std::feof(in) != 0;
+  std::fclose(in);
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) return false;
+  if (head.find('\0') != std::string::npos) return false;
+  if (!whole) {
+    // Drop a multi-byte character the block's end may have cut.
+    std::size_t cut = head.size();
+    while (cut > 0 && head.size() - cut < 4 && (static_cast<unsigned char>(head[cut - 1]) & 0xC0) == 0x80) --cut;
+    if (cut > 0 && static_cast<unsigned char>(head[cut - 1]) >= 0xC0) --cut;
+    head.resize(cut);
+  }
+  bool valid = true;
+  Utf8ToWide(head, &valid);
+  return valid;
+}
+
 int RunTranslate(int argc, char** argv) {
   TranslatorOptions options;
   std::int32_t target = kBulgarian;
   std::string filter, input, output;
   std::optional<TextEncoding> outputEncoding;
+  int jobs = kDefaultJobs;
   try {
     for (int i = 1; i < argc; ++i) {
       const std::string arg = argv[i];
       if (TakeTranslatorOption(argc, argv, i, options)) continue;
-      if (arg == "--to" || arg == "--filter" || arg == "--encoding" || arg == "-o") {
+      if (arg == "--jobs") {
+        const std::string value = i + 1 < argc ? argv[++i] : "";
+        char* end = nullptr;
+        const long n = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end != '\0' || n < 1 || n > kMaxJobs) {
+          throw Error("--jobs takes a number from 1 to " + std::to_string(kMaxJobs));
+        }
+        jobs = static_cast<int>(n);
+      } else if (arg == "--to" || arg == "--filter" || arg == "--encoding" || arg == "-o") {
         if (i + 1 >= argc) throw Error(arg + " needs a value");
         const std::string value = argv[++i];
         if (arg == "--encoding") {
@@ -306,16 +326,35 @@ int RunTranslate(int argc, char** argv) {
   }
 
   try {
-    if (filter.empty() && !input.empty() && input != "-") filter = DefaultFilterForFile(input);
+    const bool fromFile = !input.empty() && input != "-";
+    if (filter.empty() && fromFile && DefaultFilterForFile(input) != "txt") {
+      filter = DefaultFilterForFile(input);
+    }
+    auto load = [&] {
+      LoadTranslator(options);
+      TargetLanguage = target;
+      ResetEngine();
+    };
+    // UTF-8 plain text streams through the reading loop, a paragraph at a time; anything else
+    // (a filter, UTF-16, code page 1251, a NUL byte, another output encoding) is read whole.
+    // Written to the standard output only: a file is written whole through a temporary file
+    // beside it, so that a failure never leaves half of it. Small texts are read whole too,
+    // which also lets the exit status tell of a token that failed.
+    constexpr std::uintmax_t kStreamFrom = 4u << 20;
+    std::error_code sizeError;
+    const bool large = fromFile && std::filesystem::file_size(input, sizeError) >= kStreamFrom;
+    if (filter.empty() && (!outputEncoding || *outputEncoding == TextEncoding::kUtf8) &&
+        (output.empty() || output == "-") && fromFile && (jobs > 1 || (!sizeError && large)) &&
+        StreamsAsUtf8(input)) {
+      TranslatePlainText(input, output, jobs, load);
+      return 0;
+    }
     const std::string bytes = ReadInput(
         input, filter.empty() ? std::numeric_limits<std::uint64_t>::max() : kMaxFilterInputBytes);
     const DecodedDocument document = DecodeDocument(bytes);
     const std::u16string& text = document.text;
     RefuseNul(bytes, document, InputName(input));
-
-    LoadTranslator(options);
-    TargetLanguage = target;
-    ResetEngine();
+    load();
     const std::u16string result =
         filter.empty() ? TranslateLines(text) : TranslateWithFilter(filter, text);
     WriteOutput(output, EncodeOutput(result, document.encoding, outputEncoding));

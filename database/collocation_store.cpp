@@ -106,7 +106,7 @@ void CollocationStore::Load(const std::string& base) {
     }
     {
       std::lock_guard lock(locatedLock_);
-      located_.clear();
+      located_.Clear();
     }
     locateIds_ = IdSpans(kEntryLocateLength);
     deliverIds_ = IdSpans(kEntryReadLength);
@@ -227,12 +227,10 @@ void CollocationStore::Parse(std::int32_t k, Collocation& record) const {
 
 std::int32_t CollocationStore::LocateByWords(std::string_view key) const {
   if (key.empty() || key == ";" || byWords_.size() != kCollocationSlots) return -1;
-  constexpr std::size_t kLocatedLimit = 1 << 16;
   std::lock_guard lock(locatedLock_);
-  if (const auto it = located_.find(key); it != located_.end()) return it->second;
-  if (located_.size() >= kLocatedLimit) located_.clear();
+  if (const std::int32_t* known = located_.Find(key)) return *known;
   const std::int32_t slot = LocateInTable(key);
-  located_.emplace(key, slot);
+  located_.Add(key, slot);
   return slot;
 }
 

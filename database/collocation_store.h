@@ -20,6 +20,7 @@
 #include "database/attributes.h"
 #include "database/file_set.h"
 #include "database/slot_probe.h"
+#include "database/key_answers.h"
 
 namespace lexmira {
 
@@ -212,14 +213,9 @@ class CollocationStore {
   std::vector<std::int32_t> byId_, byGlid_, byWords_;
   // Answers of LocateByWords: the lexical stage asks about the same id lists again and again.
   // Emptied when the store loads, and when it grows past a bound.
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view key) const {
-      return std::hash<std::string_view>{}(key);
-    }
-  };
+  static constexpr std::size_t kLocatedLimit = 1 << 16;
   mutable std::mutex locatedLock_;
-  mutable std::unordered_map<std::string, std::int32_t, KeyHash, std::equal_to<>> located_;
+  mutable KeyAnswers located_{kLocatedLimit};
   mutable std::mutex recordsLock_;
   mutable std::vector<std::unique_ptr<const Collocation>> records_;  // header k once parsed
   std::vector<TextSpan> locateIds_, deliverIds_;

@@ -147,6 +147,10 @@ void Chart::RecomputeBestWorst(FragmentEntries& cell) {
 }
 
 void Chart::InsertFragment(FragmentEntries& cell, const Fragment& fragment) {
+  // A full cell takes nothing that does not beat its worst score: WorstScore never exceeds the
+  // lowest score among the inserted fragments, so an equivalent it could replace scores at least
+  // as much. Most combinations end here, before the search.
+  if (cell.Count >= cell.Capacity && fragment.Score <= cell.WorstScore) return;
   // Binary search over the sorted order; an equal probe is an equivalent fragment.
   int lo = 0;
   int hi = cell.Count;

@@ -6,7 +6,10 @@
 // handed out by the pool (FEManager), so the chart's hot path allocates nothing.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 
 #include "database/attributes.h"
 
@@ -41,7 +44,6 @@ constexpr std::int64_t RelationSideOrder(std::int32_t role, FragmentRef fragment
 }
 
 struct Fragment {
-  std::array<FragmentRelation, kFragmentRelations> Relations{};
   std::uint8_t RelationCount = 0;
   std::int16_t Start = 0;
   std::int16_t Span = 0;  // last position minus first
@@ -63,6 +65,8 @@ struct Fragment {
   double Score = 0;
   FragmentRef LeftChild = kNoFragment;
   FragmentRef RightChild = kNoFragment;
+  // Last, so that ResetFragment can leave the entries past RelationCount alone.
+  std::array<FragmentRelation, kFragmentRelations> Relations{};
 
  private:
   template <int N>
@@ -72,5 +76,16 @@ struct Fragment {
     return a;
   }
 };
+
+static_assert(std::is_trivially_copyable_v<Fragment> && std::is_standard_layout_v<Fragment>);
+static_assert(offsetof(Fragment, Relations) + sizeof(Fragment::Relations) == sizeof(Fragment),
+              "the relations are the fragment's last field");
+
+// As f = Fragment{}, but the relation entries past RelationCount keep whatever they held: nothing
+// reads them, and the rule stage resets a fragment for every combination it tries.
+inline void ResetFragment(Fragment& f) {
+  static const Fragment empty{};
+  std::memcpy(static_cast<void*>(&f), &empty, offsetof(Fragment, Relations));
+}
 
 }  // namespace lexmira

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -19,9 +20,29 @@ namespace {
 // with the target language.
 constexpr std::int32_t kNumberedKey = -0x7FFFFFFF;
 
+// What the stage made of a span, as ranges of the cache's two arenas (RecipeArena).
 struct Recipe {
-  std::vector<Collocation> records;  // in the order they became instances
-  std::vector<Fragment> fragments;   // SourceWord and Translation: positions in records
+  std::uint32_t firstRecord = 0;  // the instance records, in the order they became instances
+  std::uint32_t records = 0;
+  std::uint32_t firstFragment = 0;  // the fragments; SourceWord and Translation: positions in
+  std::uint32_t fragments = 0;      // the recipe's records
+};
+
+// The records and fragments of every recipe kept, one after the other. When the cache starts
+// afresh the arenas are filled again from their start, and a record copied into the arena
+// reuses the buffers of the record it overwrites: recording a span allocates next to nothing,
+// and forgetting frees nothing.
+struct RecipeArena {
+  std::vector<Collocation> records;  // the first recordsUsed belong to kept recipes
+  std::size_t recordsUsed = 0;
+  std::vector<Fragment> fragments;
+
+  void Clear() {
+    recordsUsed = 0;
+    fragments.clear();
+  }
+  const Collocation* Records(const Recipe& r) const { return records.data() + r.firstRecord; }
+  const Fragment* Fragments(const Recipe& r) const { return fragments.data() + r.firstFragment; }
 };
 
 // A span's key: the numbers BuildKey writes.
@@ -82,10 +103,10 @@ class SpanTable {
   }
 
   // The caller keeps the spans below the limit given to Reset, and inserts no key twice.
-  void Insert(const SpanKey& key, Recipe recipe) {
+  void Insert(const SpanKey& key, const Recipe& recipe) {
     const auto index = static_cast<std::int32_t>(recipes_.size());
     Kept& kept = recipes_.emplace_back();
-    kept.recipe = std::move(recipe);
+    kept.recipe = recipe;
     if (key.size() > kShortKey) {
       long_.emplace(key, static_cast<std::size_t>(index));
       return;
@@ -118,6 +139,7 @@ struct Cache {
   Cache() { spans.Reset(limits.spans); }
   LexicalCacheLimits limits;
   SpanTable spans;
+  RecipeArena arena;
   // The readings of every token numbered in this epoch, and their numbers (from 1). Numbers are
   // given anew after the epoch changes, so the spans keyed by them go with it.
   std::unordered_map<SpanKey, std::uint32_t, SpanKeyHash> tokens;
@@ -125,8 +147,8 @@ struct Cache {
   std::uint64_t generation = 0;
   std::size_t records = 0;
   LexicalCacheCounts counts;
-  SpanKey key;                        // the key of the current span
-  std::vector<std::int32_t> made;     // instances made by the stage, or by a replay
+  SpanKey key;                     // the key of the current span
+  std::vector<std::int32_t> made;  // instances made by the stage, or by a replay
 };
 
 Cache& TheCache() {
@@ -136,6 +158,7 @@ Cache& TheCache() {
 
 void Forget(Cache& cache) {
   cache.spans.Clear();
+  cache.arena.Clear();
   cache.records = 0;
   cache.tokens.clear();
   ++cache.epoch;
@@ -186,10 +209,12 @@ void BuildKey(const Cache& cache, SpanKey& key, int s, int a, const SourcePhrase
   }
 }
 
-void Replay(const Recipe& recipe, int s, std::vector<std::int32_t>& made, std::vector<Fragment>& list) {
+void Replay(const RecipeArena& arena, const Recipe& recipe, int s, std::vector<std::int32_t>& made,
+            std::vector<Fragment>& list) {
   made.clear();
-  for (const Collocation& record : recipe.records) made.push_back(NewWordInstance(record, s));
-  list.assign(recipe.fragments.begin(), recipe.fragments.end());
+  const Collocation* records = arena.Records(recipe);
+  for (std::uint32_t i = 0; i < recipe.records; ++i) made.push_back(NewWordInstance(records[i], s));
+  list.assign(arena.Fragments(recipe), arena.Fragments(recipe) + recipe.fragments);
   for (Fragment& f : list) {
     if (f.SourceWord >= 0) {
       f.SourceWord = made[static_cast<std::size_t>(f.SourceWord)];
@@ -202,24 +227,39 @@ void Replay(const Recipe& recipe, int s, std::vector<std::int32_t>& made, std::v
   }
 }
 
-void ReplayForContext(const Recipe& recipe, int s, std::vector<std::int32_t>& made,
-                      std::vector<ContextPiece>& pieces) {
+void ReplayForContext(const RecipeArena& arena, const Recipe& recipe, int s,
+                      std::vector<std::int32_t>& made, std::vector<ContextPiece>& pieces) {
   WordInstancePool& pool = WordInstances();
   made.clear();
-  for (const Collocation& record : recipe.records) made.push_back(pool.NewContextInstance(record, s));
+  const Collocation* records = arena.Records(recipe);
+  for (std::uint32_t i = 0; i < recipe.records; ++i)
+    made.push_back(pool.NewContextInstance(records[i], s));
   pieces.clear();
-  for (const Fragment& f : recipe.fragments) {
+  const Fragment* fragments = arena.Fragments(recipe);
+  for (const Fragment& f : std::span(fragments, recipe.fragments)) {
     pieces.push_back({f.Translation >= 0 ? made[static_cast<std::size_t>(f.Translation)] : -1,
                       f.SourceWord >= 0 ? made[static_cast<std::size_t>(f.SourceWord)] : -1});
   }
 }
 
-// The recipe of what the stage just made; false when a fragment names an instance the stage did
-// not make (then the span is not kept).
-bool MakeRecipe(const std::vector<std::int32_t>& made, const std::vector<Fragment>& list, Recipe& recipe) {
-  recipe.records.reserve(made.size());
-  for (std::int32_t index : made) recipe.records.push_back(WordInstance(index));
-  recipe.fragments = list;
+// The recipe of what the stage just made, at the arenas' ends; false when a fragment names an
+// instance the stage did not make (then the span is not kept, and the arenas' ends are free
+// again).
+bool MakeRecipe(const std::vector<std::int32_t>& made, const std::vector<Fragment>& list,
+                RecipeArena& arena, Recipe& recipe) {
+  recipe.firstRecord = static_cast<std::uint32_t>(arena.recordsUsed);
+  recipe.records = static_cast<std::uint32_t>(made.size());
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    const std::size_t at = arena.recordsUsed + i;
+    if (at < arena.records.size()) {
+      arena.records[at] = WordInstance(made[i]);
+    } else {
+      arena.records.push_back(WordInstance(made[i]));
+    }
+  }
+  recipe.firstFragment = static_cast<std::uint32_t>(arena.fragments.size());
+  recipe.fragments = static_cast<std::uint32_t>(list.size());
+  arena.fragments.insert(arena.fragments.end(), list.begin(), list.end());
   auto position = [&made](std::int32_t& instance) {
     if (instance < 0) return true;
     const auto it = std::find(made.begin(), made.end(), instance);
@@ -227,8 +267,12 @@ bool MakeRecipe(const std::vector<std::int32_t>& made, const std::vector<Fragmen
     instance = static_cast<std::int32_t>(it - made.begin());
     return true;
   };
-  for (Fragment& f : recipe.fragments) {
-    if (!position(f.SourceWord) || !position(f.Translation)) return false;
+  for (std::size_t i = recipe.firstFragment; i < arena.fragments.size(); ++i) {
+    Fragment& f = arena.fragments[i];
+    if (!position(f.SourceWord) || !position(f.Translation)) {
+      arena.fragments.resize(recipe.firstFragment);
+      return false;
+    }
   }
   return true;
 }
@@ -247,7 +291,8 @@ void KeyReadings(WordEntryArr& token) {
 
 namespace {
 
-void RecordStage(Cache& cache, int s, int a, const SourcePhrase& window, std::vector<Fragment>& list) {
+void RecordStage(Cache& cache, int s, int a, const SourcePhrase& window,
+                 std::vector<Fragment>& list) {
   ++cache.counts.misses;
   WordInstancePool& pool = WordInstances();
   cache.made.clear();
@@ -261,15 +306,16 @@ void RecordStage(Cache& cache, int s, int a, const SourcePhrase& window, std::ve
   }
   pool.LogNewInstances(nullptr);
   Recipe recipe;
-  if (!MakeRecipe(cache.made, list, recipe)) return;
+  if (!MakeRecipe(cache.made, list, cache.arena, recipe)) return;
   if (cache.spans.Size() >= cache.limits.spans ||
-      cache.records + recipe.records.size() > cache.limits.records) {
+      cache.records + recipe.records > cache.limits.records) {
     // This span is not kept: its key may hold token numbers of the epoch that ends here.
     Forget(cache);
     return;
   }
-  cache.records += recipe.records.size();
-  cache.spans.Insert(cache.key, std::move(recipe));
+  cache.records += recipe.records;
+  cache.arena.recordsUsed += recipe.records;
+  cache.spans.Insert(cache.key, recipe);
 }
 
 }  // namespace
@@ -279,18 +325,19 @@ void CachedLexicalStage(int s, int a, const SourcePhrase& window, std::vector<Fr
   BuildKey(cache, cache.key, s, a, window);
   if (const Recipe* recipe = cache.spans.Find(cache.key)) {
     ++cache.counts.hits;
-    Replay(*recipe, s, cache.made, list);
+    Replay(cache.arena, *recipe, s, cache.made, list);
     return;
   }
   RecordStage(cache, s, a, window, list);
 }
 
-void CachedLexicalContext(int s, int a, const SourcePhrase& window, std::vector<ContextPiece>& pieces) {
+void CachedLexicalContext(int s, int a, const SourcePhrase& window,
+                          std::vector<ContextPiece>& pieces) {
   Cache& cache = CurrentCache();
   BuildKey(cache, cache.key, s, a, window);
   if (const Recipe* recipe = cache.spans.Find(cache.key)) {
     ++cache.counts.hits;
-    ReplayForContext(*recipe, s, cache.made, pieces);
+    ReplayForContext(cache.arena, *recipe, s, cache.made, pieces);
     return;
   }
   thread_local std::vector<Fragment> list;

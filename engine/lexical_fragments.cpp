@@ -411,7 +411,10 @@ void BuildLexicalFragments(int s, int a, const SourcePhrase& window, std::vector
         if (k < 3) r.Attributes.clear();
         std::vector<std::int32_t>& entries = scratch.entries;
         entries.clear();
-        ForEachByWords(std::to_string(r.Id), [&](std::int32_t h) { entries.push_back(Collocations().Header(h).id); });
+        char digits[16];
+        const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, r.Id);
+        ForEachByWords(std::string_view(digits, static_cast<std::size_t>(end - digits)),
+                       [&](std::int32_t h) { entries.push_back(Collocations().Header(h).id); });
         for (std::int32_t id : entries) MatchEntry(id, {&r}, s, list);
       }
     }

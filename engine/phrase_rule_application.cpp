@@ -350,7 +350,7 @@ bool BuildCombined(Chart& chart, FragmentRef l, FragmentRef r, const SimplePhras
   const Fragment& left = chart.Get(l);
   const Fragment& right = chart.Get(r);
   bool built = true;
-  N = Fragment{};
+  ResetFragment(N);
   try {
     N.LeftChild = l;
     N.RightChild = r;
@@ -398,9 +398,9 @@ void ApplyUnaryRules(Chart& chart, int s, int w, int b) {
       const PhraseEntry& R = rules[static_cast<std::size_t>(ruleIndex)];
       if (R.Language != r.Language || !ConditionsHold(r, R.ComponentConds[0])) continue;
       if (!WordMatches(r, R.ComponentWordIds.empty() ? 0 : R.ComponentWordIds[0])) continue;
-      N = Fragment{};
-      N.Relations = r.Relations;
-      N.RelationCount = r.RelationCount;
+      ResetFragment(N);
+      N.RelationCount = std::min<std::uint8_t>(r.RelationCount, kFragmentRelations);
+      std::copy_n(r.Relations.begin(), N.RelationCount, N.Relations.begin());
       N.Constituents[0] = ref;
       N.LeftChild = ref;
       N.Language = static_cast<std::uint8_t>(R.Language);

@@ -142,7 +142,7 @@ TEST_F(TranslateCommand, ADocumentTooLargeForAFilterIsRefusedWithItsSize) {
   const fs::path in = work_.path() / "big.txt";
   { std::ofstream(in, std::ios::binary); }
   fs::resize_file(in, (std::uintmax_t{64} << 20) + 1);  // sparse: costs no disk
-  const CliRun run = Translate(in.string());
+  const CliRun run = Translate("--filter txt " + in.string());
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find(std::to_string((std::uintmax_t{64} << 20) + 1) + " bytes"),
             std::string::npos)

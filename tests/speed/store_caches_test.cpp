@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/collocation_store.h"
+#include "database/key_answers.h"
 #include "database/record_layout.h"
 #include "tests/support/temp_dir.h"
 #include "tools/datac/compile_collocations.h"
@@ -102,6 +103,32 @@ TEST(StoreCaches, ARecordReadAgainKeepsItsPoolFields) {
   EXPECT_EQ(c.wordIds, (WordArray{12}));
   EXPECT_EQ(c.translations, "9");
   EXPECT_EQ(Collocations().Record(Collocations().FindHeader(2)).text, u"pair");
+}
+
+// The word-id walk's answers: a key is told apart from every key it begins or ends like, and an
+// answer given after the table has forgotten everything is the new one.
+TEST(StoreCaches, RememberedAnswersKeepEachKeyApart) {
+  KeyAnswers answers(4);
+  const std::vector<std::pair<std::string, std::int32_t>> asked = {
+      {"12", 1}, {"12;", 2}, {"12;3", 3}, {"2;3", 4}};
+  for (const auto& [key, answer] : asked) {
+    EXPECT_EQ(answers.Find(key), nullptr) << key;
+    answers.Add(key, answer);
+  }
+  for (const auto& [key, answer] : asked) {
+    ASSERT_NE(answers.Find(key), nullptr) << key;
+    EXPECT_EQ(*answers.Find(key), answer) << key;
+  }
+  EXPECT_EQ(answers.Find("12;34"), nullptr);
+  EXPECT_EQ(answers.Find(""), nullptr);
+
+  answers.Add("99;1", -1);  // past the limit: the others are forgotten
+  EXPECT_EQ(answers.Size(), 1u);
+  EXPECT_EQ(answers.Find("12"), nullptr);
+  ASSERT_NE(answers.Find("99;1"), nullptr);
+  EXPECT_EQ(*answers.Find("99;1"), -1);
+  answers.Add("12", 7);
+  EXPECT_EQ(*answers.Find("12"), 7);
 }
 
 }  // namespace
