@@ -1,0 +1,98 @@
+#pragma once
+
+// A LibreOffice Writer of the test's own: headless, with a fresh user profile in a temporary
+// directory, accepting UNO connections on a pipe named after the test process, and ended with
+// everything it started when the test is over. Documents are built and read back by
+// writer_doc.py through Debian's python3-uno.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "tests/support/temp_dir.h"
+
+namespace lexmira::testing {
+
+inline constexpr char kDebianPython[] = "/usr/bin/python3";
+inline constexpr char kOffice[] = "/usr/lib/libreoffice/program/soffice";
+
+class HeadlessWriter {
+ public:
+  HeadlessWriter() : pipe_("lexmira_test_" + std::to_string(getpid())) {
+    for (const char* tool : {kDebianPython, kOffice})
+      if (access(tool, X_OK) != 0)
+        throw std::runtime_error(std::string(tool) + " is missing (scripts/packages.txt)");
+    const std::string profile = "-env:UserInstallation=file://" + dir_.dir() + "profile";
+    const std::string accept = "--accept=pipe,name=" + pipe_ + ";urp;";
+    office_ = fork();
+    if (office_ == 0) {
+      setpgid(0, 0);
+      std::freopen("/dev/null", "w", stdout);
+      std::freopen((dir_.dir() + "office.log").c_str(), "w", stderr);
+      execl(kOffice, kOffice, "--headless", "--invisible", "--norestore", "--nologo",
+            "--nodefault", "--nolockcheck", profile.c_str(), accept.c_str(),
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (office_ < 0) throw std::runtime_error("cannot start the office");
+    setpgid(office_, office_);
+  }
+
+  ~HeadlessWriter() {
+    Python("quit", "", nullptr);
+    for (int i = 0; i < 50 && waitpid(office_, nullptr, WNOHANG) == 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(-office_, SIGKILL);
+    waitpid(office_, nullptr, 0);
+  }
+
+  HeadlessWriter(const HeadlessWriter&) = delete;
+  HeadlessWriter& operator=(const HeadlessWriter&) = delete;
+
+  const std::string& Pipe() const { return pipe_; }
+
+  // A new document from a writer_doc.py description, with its selection made.
+  void Build(const nlohmann::json& spec) {
+    const std::string file = dir_.dir() + "spec.json";
+    std::ofstream(file) << spec.dump();
+    if (Python("build", file, nullptr) != 0) throw std::runtime_error("writer_doc.py build failed");
+  }
+
+  // The current document, paragraph by paragraph, each a list of its text portions.
+  nlohmann::json Dump() {
+    std::string out;
+    if (Python("dump", "", &out) != 0) throw std::runtime_error("writer_doc.py dump failed");
+    return nlohmann::json::parse(out);
+  }
+
+ private:
+  int Python(const std::string& command, const std::string& argument, std::string* out) {
+    std::string line = std::string(kDebianPython) + " " + LEXMIRA_WORD_TEST_DIR "/writer_doc.py " +
+                       command + " " + pipe_;
+    if (!argument.empty()) line += " '" + argument + "'";
+    FILE* p = popen(line.c_str(), "r");
+    if (p == nullptr) return -1;
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+      if (out != nullptr) out->append(buffer, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  TempDir dir_;
+  std::string pipe_;
+  pid_t office_ = -1;
+};
+
+}  // namespace lexmira::testing
