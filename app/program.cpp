@@ -11,6 +11,8 @@
 #include "app/options_form.h"
 #include "app/progress_dialog.h"
 #include "app/translate_interface.h"
+#include "app/application_messages.h"
+#include "app/word_link.h"
 #include "database/data_dir.h"
 #include "engine/base/encoding.h"
 #include "engine/base/error.h"
@@ -20,6 +22,7 @@
 #include "engine/load_database.h"
 #include "filters/interface_language.h"
 #include "integration/http_server.h"
+#include "integration/word/word_processor.h"
 
 namespace lexmira {
 
@@ -45,6 +48,7 @@ StartupOptions::StartupOptions()
       lookUpWord(LookUpWord),
       countVoices(CountVoices),
       speechOutput([] { return std::make_unique<AudioDeviceOutput>(); }),
+      wordRequestPipe(kRequestPipe),
       httpPort(kDefaultHttpPort) {}
 
 Program::Program(StartupOptions options)
@@ -60,6 +64,7 @@ Program::~Program() {
   // The windows wait for their workers below; a worker that asks for a message box meanwhile must
   // not wait for this thread in turn.
   AllowMessageBoxesFromWorkers(false);
+  word_.reset();
   dictionary_.reset();
   filtersForm_.reset();
   about_.reset();
@@ -78,6 +83,9 @@ bool Program::Start(const QStringList& arguments) {
   dictionary_ = std::make_unique<TDictionaryForm>(options_.lookUpWord);
   QObject::connect(progress_.get(), &TdlgProgress::InterruptRequested, mainForm_.get(),
                    &TMainForm::InterruptRun);
+  word_ = std::make_unique<WordLink>(options_.programDir, options_.wordRequestPipe, progress_.get());
+  if (!options_.wordPoll) options_.wordPoll = [this] { word_->WordPoll(); };
+  mainForm_->MessageHook()->SetHandler(kWordRequestMessage, [] { WordRequest = true; });
 
   const std::string first =
       arguments.isEmpty() ? std::string() : WideToCp1251(arguments.constFirst().toStdU16String());
@@ -134,7 +142,7 @@ void Program::Terminate(int exitCode) {
 
 bool Program::WorkersBusy() const {
   return (mainForm_ != nullptr && mainForm_->WorkersBusy()) ||
-         (dictionary_ != nullptr && dictionary_->Busy());
+         (dictionary_ != nullptr && dictionary_->Busy()) || (word_ != nullptr && word_->Busy());
 }
 
 std::vector<QWidget*> Program::Windows() const {

@@ -37,6 +37,7 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <rtl/bootstrap.hxx>
 #include <rtl/ustring.hxx>
 
 #include <algorithm>
@@ -65,7 +66,8 @@ using uno::UNO_QUERY;
 using uno::UNO_QUERY_THROW;
 
 // Where Debian installs LibreOffice; URE_BOOTSTRAP in the environment names another one.
-constexpr char kFundamentalRc[] = "file:///usr/lib/libreoffice/program/fundamentalrc";
+constexpr char kFundamentalRc[] =
+    "vnd.sun.star.pathname:/usr/lib/libreoffice/program/fundamentalrc";
 constexpr char16_t kObjectCharacter = u'\x0002';
 constexpr sal_Int16 kLongestStep = 0x7fff;
 
@@ -103,11 +105,12 @@ Reference<uno::XComponentContext> LocalContext() {
   static Reference<uno::XComponentContext> context;
   std::lock_guard<std::mutex> lock(mutex);
   if (!context.is()) {
+    // The runtime finds its types and services through URE_BOOTSTRAP; when the environment does
+    // not name an installation, it is Debian's.
     const char* configured = std::getenv("URE_BOOTSTRAP");
-    const OUString ini = configured != nullptr && *configured != '\0'
-                             ? OUString::createFromAscii(configured)
-                             : OUString::createFromAscii(kFundamentalRc);
-    context = ::cppu::defaultBootstrap_InitialComponentContext(ini);
+    if (configured == nullptr || *configured == '\0')
+      ::rtl::Bootstrap::set("URE_BOOTSTRAP", OUString::createFromAscii(kFundamentalRc));
+    context = ::cppu::defaultBootstrap_InitialComponentContext();
   }
   return context;
 }
