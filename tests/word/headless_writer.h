@@ -5,6 +5,7 @@
 // everything it started when the test is over. Documents are built and read back by
 // writer_doc.py through Debian's python3-uno.
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,21 +20,35 @@
 #include <string>
 #include <thread>
 
+#include "integration/word/word_button.h"
+#include "integration/word/word_processor.h"
 #include "tests/support/temp_dir.h"
 
 namespace lexmira::testing {
 
 inline constexpr char kDebianPython[] = "/usr/bin/python3";
 inline constexpr char kOffice[] = "/usr/lib/libreoffice/program/soffice";
+// unopkg refuses to work for root; a test run as root installs as this user.
+inline constexpr uid_t kNobody = 65534;
 
 class HeadlessWriter {
  public:
-  HeadlessWriter() : pipe_("lexmira_test_" + std::to_string(getpid())) {
+  enum Setup { kOwnPipe, kWithOurExtension };
+
+  // kOwnPipe: Writer accepts on a pipe of the test's own. kWithOurExtension: our extension is
+  // installed into the fresh profile twice, as a user would, and Writer accepts where it says.
+  explicit HeadlessWriter(Setup setup = kOwnPipe)
+      : pipe_(setup == kOwnPipe ? "lexmira_test_" + std::to_string(getpid()) : kWriterPipe) {
     for (const char* tool : {kDebianPython, kOffice})
       if (access(tool, X_OK) != 0)
         throw std::runtime_error(std::string(tool) + " is missing (scripts/packages.txt)");
+    if (setup == kWithOurExtension) {
+      for (int i = 0; i < 2; ++i)
+        if (!InstallExtension()) throw std::runtime_error("the extension was not installed");
+    }
     const std::string profile = "-env:UserInstallation=file://" + dir_.dir() + "profile";
-    const std::string accept = "--accept=pipe,name=" + pipe_ + ";urp;";
+    const std::string accept =
+        setup == kOwnPipe ? "--accept=pipe,name=" + pipe_ + ";urp;" : "--nologo";
     office_ = fork();
     if (office_ == 0) {
       setpgid(0, 0);
@@ -68,6 +83,18 @@ class HeadlessWriter {
     if (Python("build", file, nullptr) != 0) throw std::runtime_error("writer_doc.py build failed");
   }
 
+  // The titles of every add-on toolbar button of the profile.
+  nlohmann::json Buttons() {
+    std::string out;
+    if (Python("buttons", "", &out) != 0) throw std::runtime_error("writer_doc.py buttons failed");
+    return nlohmann::json::parse(out);
+  }
+
+  // Presses "Преведи", as far as a headless Writer can: its macro runs.
+  void RunMacro() {
+    if (Python("macro", "", nullptr) != 0) throw std::runtime_error("writer_doc.py macro failed");
+  }
+
   // The current document, paragraph by paragraph, each a list of its text portions.
   nlohmann::json Dump() {
     std::string out;
@@ -76,6 +103,27 @@ class HeadlessWriter {
   }
 
  private:
+  bool InstallExtension() {
+    const std::string profile = dir_.dir() + "profile";
+    if (geteuid() != 0) return InstallWordButton(LEXMIRA_BIN_DIR "/", profile).installed;
+    const std::string home = dir_.dir() + "home";
+    std::filesystem::create_directories(profile);
+    std::filesystem::create_directories(home);
+    if (chown(profile.c_str(), kNobody, kNobody) != 0 || chown(home.c_str(), kNobody, kNobody) != 0)
+      return false;
+    const pid_t child = fork();
+    if (child == 0) {
+      if (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+          setresuid(kNobody, kNobody, kNobody) != 0)
+        _exit(2);
+      setenv("HOME", home.c_str(), 1);
+      _exit(InstallWordButton(LEXMIRA_BIN_DIR "/", profile).installed ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
   int Python(const std::string& command, const std::string& argument, std::string* out) {
     std::string line = std::string(kDebianPython) + " " + LEXMIRA_WORD_TEST_DIR "/writer_doc.py " +
                        command + " " + pipe_;

@@ -3,6 +3,8 @@
 
   writer_doc.py build PIPE SPEC.json   a new text document from the description, selection made
   writer_doc.py dump PIPE              the current document as JSON on standard output
+  writer_doc.py buttons PIPE           the titles of the add-on toolbar buttons, as JSON
+  writer_doc.py macro PIPE             runs the "Преведи" button's macro
   writer_doc.py quit PIPE              ends that Writer
 
 A description is {"paragraphs": [...], "select": [[p, offset], [p, offset]]}. A paragraph is a
@@ -133,6 +135,30 @@ def dump(pipe):
     json.dump(result, sys.stdout, ensure_ascii=False)
 
 
+def buttons(pipe):
+    ctx = connect(pipe)
+    provider = ctx.ServiceManager.createInstanceWithContext(
+        "com.sun.star.configuration.ConfigurationProvider", ctx)
+    path = uno.createUnoStruct("com.sun.star.beans.PropertyValue")
+    path.Name, path.Value = "nodepath", "/org.openoffice.Office.Addons/AddonUI/OfficeToolBar"
+    bars = provider.createInstanceWithArguments(
+        "com.sun.star.configuration.ConfigurationAccess", (path,))
+    titles = []
+    for name in bars.ElementNames:
+        bar = bars.getByName(name)
+        titles += [bar.getByName(button).Title for button in bar.ElementNames]
+    json.dump(titles, sys.stdout, ensure_ascii=False)
+
+
+def macro(pipe):
+    ctx = connect(pipe)
+    factory = ctx.ServiceManager.createInstanceWithContext(
+        "com.sun.star.script.provider.MasterScriptProviderFactory", ctx)
+    script = factory.createScriptProvider("").getScript(
+        "vnd.sun.star.script:Lexmira.Request.TranslateMacro?language=Basic&location=application")
+    script.invoke((), (), ())
+
+
 def quit(pipe):
     try:
         desktop(connect(pipe)).terminate()
@@ -146,5 +172,9 @@ if __name__ == "__main__":
         build(pipe, sys.argv[3])
     elif command == "dump":
         dump(pipe)
+    elif command == "buttons":
+        buttons(pipe)
+    elif command == "macro":
+        macro(pipe)
     elif command == "quit":
         quit(pipe)
