@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <thread>
 
 #include "app/about_form.h"
 #include "app/dictionary_form.h"
@@ -22,6 +23,7 @@
 #include "engine/load_database.h"
 #include "filters/interface_language.h"
 #include "integration/http_server.h"
+#include "integration/word/word_button.h"
 #include "integration/word/word_processor.h"
 
 namespace lexmira {
@@ -86,6 +88,10 @@ bool Program::Start(const QStringList& arguments) {
   word_ = std::make_unique<WordLink>(options_.programDir, options_.wordRequestPipe, progress_.get());
   if (!options_.wordPoll) options_.wordPoll = [this] { word_->WordPoll(); };
   mainForm_->MessageHook()->SetHandler(kWordRequestMessage, [] { WordRequest = true; });
+  if (options_.installWordButton) {
+    // unopkg takes a moment; the windows do not wait for it.
+    std::thread([dir = options_.programDir] { InstallWordButtonOnce(dir); }).detach();
+  }
 
   const std::string first =
       arguments.isEmpty() ? std::string() : WideToCp1251(arguments.constFirst().toStdU16String());

@@ -54,6 +54,8 @@ struct StartupOptions {
   std::function<void()> wordPoll;
   // The named pipe the word processor's "Преведи" button is heard on; empty: none.
   std::string wordRequestPipe;
+  // Puts the button into the user's LibreOffice at start-up, unless it is there already.
+  bool installWordButton = true;
   // The local HTTP translation server's port on 127.0.0.1; 0: any free one; kNoHttpServer: none.
   int httpPort;
   // How long start-up lets the database loader run before going on.

@@ -6,6 +6,9 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 extern char** environ;
@@ -16,7 +19,34 @@ namespace {
 
 constexpr char kUnopkg[] = "unopkg";
 
+// Whether unopkg has put our extension into the user's profile: it keeps a copy of every package
+// it installs below the profile's uno_packages cache.
+bool InstalledInUserProfile() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  std::filesystem::path base;
+  if (config != nullptr && *config != '\0') {
+    base = config;
+  } else if (home != nullptr && *home != '\0') {
+    base = std::filesystem::path(home) / ".config";
+  } else {
+    return false;
+  }
+  const std::filesystem::path cache = base / "libreoffice/4/user/uno_packages/cache/uno_packages";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(cache, ec), end; !ec && it != end; it.increment(ec))
+    if (std::filesystem::exists(it->path() / kWordExtension, ec)) return true;
+  return false;
+}
+
 }  // namespace
+
+void InstallWordButtonOnce(const std::string& programDir) {
+  if (InstalledInUserProfile()) return;
+  std::error_code ec;
+  if (!std::filesystem::exists(programDir + kWordExtension, ec)) return;
+  InstallWordButton(programDir);
+}
 
 WordButtonResult InstallWordButton(const std::string& programDir, const std::string& profile) {
   WordButtonResult result;

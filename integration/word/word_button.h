@@ -20,4 +20,8 @@ struct WordButtonResult {
 // other than the user's own (for tests); empty: the user's own. Never throws.
 WordButtonResult InstallWordButton(const std::string& programDir, const std::string& profile = {});
 
+// At start-up: installs the extension into the user's own profile unless it is there already.
+// Quiet: where LibreOffice is missing, or unopkg refuses, nothing happens.
+void InstallWordButtonOnce(const std::string& programDir);
+
 }  // namespace lexmira
