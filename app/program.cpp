@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/about_form.h"
+#include "app/application_messages.h"
 #include "app/dictionary_form.h"
 #include "app/filters_form.h"
 #include "app/main_form.h"
@@ -12,7 +13,6 @@
 #include "app/options_form.h"
 #include "app/progress_dialog.h"
 #include "app/translate_interface.h"
-#include "app/application_messages.h"
 #include "app/word_link.h"
 #include "database/data_dir.h"
 #include "engine/base/encoding.h"
@@ -85,7 +85,8 @@ bool Program::Start(const QStringList& arguments) {
   dictionary_ = std::make_unique<TDictionaryForm>(options_.lookUpWord);
   QObject::connect(progress_.get(), &TdlgProgress::InterruptRequested, mainForm_.get(),
                    &TMainForm::InterruptRun);
-  word_ = std::make_unique<WordLink>(options_.programDir, options_.wordRequestPipe, progress_.get());
+  word_ =
+      std::make_unique<WordLink>(options_.programDir, options_.wordRequestPipe, progress_.get());
   if (!options_.wordPoll) options_.wordPoll = [this] { word_->WordPoll(); };
   mainForm_->MessageHook()->SetHandler(kWordRequestMessage, [] { WordRequest = true; });
   if (options_.installWordButton) {

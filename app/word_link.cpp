@@ -27,8 +27,8 @@ void TranWordThr::run() {
     if (selection == nullptr) {
       WriteLog(u"Word: " + Utf8ToWide(error), false);
     } else {
-      TranslateSelection(*selection, WordJob{TargetLanguage.load(), &StopRequested,
-                                             &TranslationProgress});
+      TranslateSelection(*selection,
+                         WordJob{TargetLanguage.load(), &StopRequested, &TranslationProgress});
     }
   } catch (...) {
   }
@@ -36,12 +36,11 @@ void TranWordThr::run() {
   emit Ended();
 }
 
-WordLink::WordLink(std::string programDir, const std::string& requestPipe,
-                   TdlgProgress* progress)
+WordLink::WordLink(std::string programDir, const std::string& requestPipe, TdlgProgress* progress)
     : programDir_(std::move(programDir)), progress_(progress) {
   if (requestPipe.empty()) return;
-  pipe_ = std::make_unique<WordRequestPipe>(
-      requestPipe, [] { PostApplicationMessage(kWordRequestMessage); });
+  pipe_ = std::make_unique<WordRequestPipe>(requestPipe,
+                                            [] { PostApplicationMessage(kWordRequestMessage); });
   if (!pipe_->Listen()) pipe_.reset();
 }
 

@@ -73,8 +73,8 @@ void WordRequestPipe::Serve() {
     if (connection < 0) continue;
     ucred peer{};
     socklen_t size = sizeof peer;
-    const bool ours = getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
-                      peer.uid == getuid();
+    const bool ours =
+        getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
     close(connection);
     if (ours && request_) request_();
   }

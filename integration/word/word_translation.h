@@ -23,8 +23,8 @@ using RunTable = std::vector<RunEntry>;
 
 // What a translation of the selection reads and reports while it runs.
 struct WordJob {
-  std::int32_t target = 2;  // the language written back: 1 English, 2 Bulgarian
-  const std::atomic<bool>* stop = nullptr;   // raised: stop before the next paragraph, run or probe
+  std::int32_t target = 2;                  // the language written back: 1 English, 2 Bulgarian
+  const std::atomic<bool>* stop = nullptr;  // raised: stop before the next paragraph, run or probe
   std::atomic<std::int32_t>* progress = nullptr;  // 0..100 after each paragraph
   bool Stopped() const { return stop != nullptr && stop->load(); }
 };

@@ -52,10 +52,11 @@ class DesktopWordTest : public QObject {
     QVERIFY(program.Start({}));
 
     const std::string source = "The cat sleeps under the white chair.";
-    writer_->Build({{"paragraphs", nlohmann::json::array({nlohmann::json::array(
-                                       {nlohmann::json::array({source, nlohmann::json::object()})})})},
-                    {"select", nlohmann::json::array({nlohmann::json::array({0, 0}),
-                                                      nlohmann::json::array({0, source.size()})})}});
+    writer_->Build(
+        {{"paragraphs", nlohmann::json::array({nlohmann::json::array(
+                            {nlohmann::json::array({source, nlohmann::json::object()})})})},
+         {"select", nlohmann::json::array({nlohmann::json::array({0, 0}),
+                                           nlohmann::json::array({0, source.size()})})}});
     writer_->RunMacro();
     QTRY_VERIFY_WITH_TIMEOUT(program.ProgressDialog()->isVisible() || WordBusy.load(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!WordBusy.load() && !program.ProgressDialog()->isVisible(), 20000);

@@ -54,9 +54,8 @@ class HeadlessWriter {
       setpgid(0, 0);
       std::freopen("/dev/null", "w", stdout);
       std::freopen((dir_.dir() + "office.log").c_str(), "w", stderr);
-      execl(kOffice, kOffice, "--headless", "--invisible", "--norestore", "--nologo",
-            "--nodefault", "--nolockcheck", profile.c_str(), accept.c_str(),
-            static_cast<char*>(nullptr));
+      execl(kOffice, kOffice, "--headless", "--invisible", "--norestore", "--nologo", "--nodefault",
+            "--nolockcheck", profile.c_str(), accept.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     if (office_ < 0) throw std::runtime_error("cannot start the office");

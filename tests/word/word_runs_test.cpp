@@ -12,6 +12,7 @@
 #include "engine/service.h"
 #include "integration/word/word_translation.h"
 #include "tests/support/loaded_data_set.h"
+#include "tests/word/batch_oracle.h"
 
 namespace lexmira {
 namespace {
@@ -22,7 +23,9 @@ class FakeParagraph : public WordParagraph {
  public:
   FakeParagraph(std::u16string text, std::string formats, std::int32_t start = 0,
                 std::int32_t end = -1)
-      : text_(std::move(text)), formats_(std::move(formats)), start_(start),
+      : text_(std::move(text)),
+        formats_(std::move(formats)),
+        start_(start),
         end_(end < 0 ? static_cast<std::int32_t>(text_.size()) : end) {}
 
   std::int32_t Start() override { return start_; }
@@ -90,14 +93,8 @@ class WordRunsTest : public ::testing::Test {
   }
   void SetUp() override { TargetLanguage = kBulgarian; }
 
-  // What the service makes of these runs as one batch: what each run must come back as.
   static std::vector<std::string> Batch(const std::vector<std::string>& runs) {
-    SegmentBatch batch;
-    for (std::size_t i = 0; i < runs.size(); ++i) batch[i] = W(runs[i]);
-    TranslateSegments(batch);
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < runs.size(); ++i) out.push_back(WideToUtf8(batch[i]));
-    return out;
+    return testing::TranslatedAsOneBatch(runs);
   }
 
   static testing::LoadedDataSet* data_;

@@ -15,6 +15,7 @@
 #include "integration/word/word_processor.h"
 #include "integration/word/word_translation.h"
 #include "tests/support/loaded_data_set.h"
+#include "tests/word/batch_oracle.h"
 #include "tests/word/headless_writer.h"
 
 namespace lexmira {
@@ -54,14 +55,8 @@ class WriterTest : public ::testing::Test {
     return writer_->Dump();
   }
 
-  // The service's translation of these runs as one batch.
   static std::vector<std::string> Batch(const std::vector<std::string>& runs) {
-    SegmentBatch batch;
-    for (std::size_t i = 0; i < runs.size(); ++i) batch[i] = Utf8ToWide(runs[i]);
-    TranslateSegments(batch);
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < runs.size(); ++i) out.push_back(WideToUtf8(batch[i]));
-    return out;
+    return testing::TranslatedAsOneBatch(runs);
   }
 
   static std::vector<std::string> Texts(const json& paragraph) {
@@ -99,10 +94,10 @@ TEST_F(WriterTest, PlainBoldPlainComesBackAsThreeTranslatedRunsTheMiddleOneBold)
 }
 
 TEST_F(WriterTest, DifferentlyFormattedSingleSpaceSplitsTheParagraphIntoTwoBatches) {
-  const json doc = Translate(
-      json::array({json::array({Piece("I see"), Piece(" ", {{"underline", true}}),
-                                Piece("her every day.")})}),
-      json::array({json::array({0, 0}), json::array({0, 20})}));
+  const json doc =
+      Translate(json::array({json::array(
+                    {Piece("I see"), Piece(" ", {{"underline", true}}), Piece("her every day.")})}),
+                json::array({json::array({0, 0}), json::array({0, 20})}));
   std::vector<std::string> expected = Batch({"I see", " "});
   expected.push_back(Batch({"her every day."})[0]);
   ASSERT_NE(expected, Batch({"I see", " ", "her every day."}));
@@ -126,15 +121,15 @@ TEST_F(WriterTest, SelectionFromMidParagraphTranslatesOnlyTheSelectedPart) {
 TEST_F(WriterTest, LeadingTabsStayAndFormattingOfEveryKindIsKept) {
   const json formats = {{"italic", true}, {"smallcaps", true}, {"strike", true},
                         {"red", true},    {"super", true},     {"big", true}};
-  const json doc = Translate(
-      json::array({json::array({Piece("\t\tThe doctor sees "), Piece("the old man", formats),
-                                Piece(" in the park.")})}),
-      json::array({json::array({0, 0}), json::array({0, 42})}));
+  const json doc =
+      Translate(json::array({json::array({Piece("\t\tThe doctor sees "),
+                                          Piece("the old man", formats), Piece(" in the park.")})}),
+                json::array({json::array({0, 0}), json::array({0, 42})}));
   const std::vector<std::string> expected =
       Batch({"The doctor sees ", "the old man", " in the park."});
   // The tabs are no run: they stay, in the source's language, a portion of their own.
-  EXPECT_EQ(Texts(doc[0]), (std::vector<std::string>{"\t\t", expected[0], expected[1],
-                                                     expected[2]}));
+  EXPECT_EQ(Texts(doc[0]),
+            (std::vector<std::string>{"\t\t", expected[0], expected[1], expected[2]}));
   ASSERT_EQ(doc[0].size(), 4u);
   EXPECT_EQ(doc[0][0]["language"], "en");
   for (const auto& [name, on] : formats.items()) {

@@ -8,6 +8,7 @@
 // those objects can be told apart from the user's characters: they read as U+0002 and mark a
 // change of formatting, and a write-back never covers one.
 
+#include <algorithm>
 #include <com/sun/star/beans/PropertyAttribute.hpp>
 #include <com/sun/star/beans/PropertyState.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
@@ -37,14 +38,12 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 #include <cppuhelper/bootstrap.hxx>
-#include <rtl/bootstrap.hxx>
-#include <rtl/ustring.hxx>
-
-#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <rtl/bootstrap.hxx>
+#include <rtl/ustring.hxx>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -182,9 +181,10 @@ void Step(const Reference<text::XTextCursor>& cursor, std::int32_t steps, bool e
 // The character properties the mixed-formatting test looks at. CharCaseMap holds small caps and
 // all caps, CharStrikeout single and double strike-through, CharEscapement sub- and superscript.
 const uno::Sequence<OUString>& MixedTestProperties() {
-  static const OUString list[] = {"CharWeight",    "CharPosture",   "CharCaseMap", "CharStrikeout",
-                                  "CharColor",     "CharEscapement", "CharUnderline", "CharHeight",
-                                  "CharFontName",  "CharBackColor",  "HyperLinkURL"};
+  static const OUString list[] = {"CharWeight",    "CharPosture", "CharCaseMap",
+                                  "CharStrikeout", "CharColor",   "CharEscapement",
+                                  "CharUnderline", "CharHeight",  "CharFontName",
+                                  "CharBackColor", "HyperLinkURL"};
   static const uno::Sequence<OUString> names(list, static_cast<sal_Int32>(std::size(list)));
   return names;
 }
@@ -200,8 +200,7 @@ const std::vector<OUString>& FormattingProperties(const Reference<beans::XProper
     for (const beans::Property& p : all) {
       if ((p.Attributes & beans::PropertyAttribute::READONLY) != 0) continue;
       if (!(p.Name.startsWith("Char") || p.Name.startsWith("HyperLink"))) continue;
-      if (p.Name == "CharLocale" || p.Name == "CharInteropGrabBag" ||
-          p.Name == "CharAutoStyleName")
+      if (p.Name == "CharLocale" || p.Name == "CharInteropGrabBag" || p.Name == "CharAutoStyleName")
         continue;
       names.push_back(p.Name);
     }
@@ -447,8 +446,7 @@ Reference<text::XTextDocument> CurrentTextDocument(
   Reference<container::XEnumerationAccess> components(desktop->getComponents(), UNO_QUERY);
   if (!components.is()) return document;
   Reference<container::XEnumeration> all = components->createEnumeration();
-  while (all->hasMoreElements() && !document.is())
-    document.set(all->nextElement(), UNO_QUERY);
+  while (all->hasMoreElements() && !document.is()) document.set(all->nextElement(), UNO_QUERY);
   return document;
 }
 
@@ -467,8 +465,8 @@ extern "C" LEXMIRA_WRITER_EXPORT lexmira::WordSelection* LexmiraWriterSelection(
   try {
     Reference<::com::sun::star::bridge::XUnoUrlResolver> resolver =
         ::com::sun::star::bridge::UnoUrlResolver::create(LocalContext());
-    const OUString url = "uno:" + OUString::fromUtf8(connection) +
-                         ";urp;StarOffice.ComponentContext";
+    const OUString url =
+        "uno:" + OUString::fromUtf8(connection) + ";urp;StarOffice.ComponentContext";
     Reference<uno::XComponentContext> remote(resolver->resolve(url), UNO_QUERY_THROW);
     Reference<text::XTextDocument> document = CurrentTextDocument(remote);
     if (!document.is()) {
