@@ -285,10 +285,14 @@ class WriterParagraph : public WordParagraph {
           }
         }
       }
-      for (const OUString& name : defaults) {
-        try {
-          states->setPropertyToDefault(name);
-        } catch (const uno::Exception&) {
+      try {
+        multiStates->setPropertiesToDefault(ToSequence(defaults));
+      } catch (const uno::Exception&) {
+        for (const OUString& name : defaults) {
+          try {
+            states->setPropertyToDefault(name);
+          } catch (const uno::Exception&) {
+          }
         }
       }
       ::com::sun::star::lang::Locale locale;
