@@ -106,16 +106,33 @@ TEST_F(WriterTest, DifferentlyFormattedSingleSpaceSplitsTheParagraphIntoTwoBatch
   EXPECT_TRUE(doc[0][1]["underline"]);
 }
 
-TEST_F(WriterTest, SelectionFromMidParagraphTranslatesOnlyTheSelectedPart) {
-  const std::string kept = "He does not like cold water. ";
+TEST_F(WriterTest, SelectionInsideAParagraphTranslatesOnlyTheSelectedPart) {
+  const std::string before = "He does not like cold water. ";
   const std::string selected = "She is a good friend.";
-  const json doc = Translate(json::array({json::array({Piece(kept + selected)})}),
-                             json::array({json::array({0, kept.size()}),
-                                          json::array({0, kept.size() + selected.size()})}));
-  EXPECT_EQ(Joined(doc[0]), kept + Batch({selected})[0]);
-  ASSERT_EQ(doc[0].size(), 2u);  // the untouched part keeps its language
-  EXPECT_EQ(doc[0][0]["language"], "en");
-  EXPECT_EQ(doc[0][1]["language"], "bg");
+  const std::string after = " We are students.";
+  struct Case {
+    std::string paragraph;
+    std::size_t from, to;
+    std::vector<std::string> expected;  // the portions: the untouched parts keep their language
+  };
+  const std::vector<Case> cases = {
+      {before + selected,
+       before.size(),
+       before.size() + selected.size(),
+       {before, Batch({selected})[0]}},
+      {selected + after, 0, selected.size(), {Batch({selected})[0], after}},
+      {before + selected + after,
+       before.size(),
+       before.size() + selected.size(),
+       {before, Batch({selected})[0], after}},
+  };
+  for (const Case& c : cases) {
+    const json doc = Translate(json::array({json::array({Piece(c.paragraph)})}),
+                               json::array({json::array({0, c.from}), json::array({0, c.to})}));
+    EXPECT_EQ(Texts(doc[0]), c.expected) << c.paragraph;
+    for (const json& portion : doc[0])
+      EXPECT_EQ(portion["language"], portion["text"] == Batch({selected})[0] ? "bg" : "en");
+  }
 }
 
 TEST_F(WriterTest, LeadingTabsStayAndFormattingOfEveryKindIsKept) {
