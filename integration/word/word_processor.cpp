@@ -12,24 +12,22 @@ namespace {
 
 constexpr char kWriterModule[] = "lexmira_writer.so";
 
-// Loaded once and never unloaded: the UNO runtime does not survive being taken out again.
+// Loaded once and never unloaded: the UNO runtime does not survive being taken out again. A
+// module that did not load is tried again next time, so LibreOffice installed meanwhile counts.
 WriterSelectionFunction LoadModule(const std::string& programDir, std::string* error) {
   static std::mutex mutex;
   static WriterSelectionFunction function = nullptr;
-  static std::string failure;
   std::lock_guard<std::mutex> lock(mutex);
-  if (function == nullptr && failure.empty()) {
-    const std::string path = programDir + kWriterModule;
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-      const char* reason = dlerror();
-      failure = reason != nullptr ? reason : path;
-    } else {
-      function = reinterpret_cast<WriterSelectionFunction>(dlsym(module, kWriterSelectionSymbol));
-      if (function == nullptr) failure = path + ": no " + kWriterSelectionSymbol;
-    }
+  if (function != nullptr) return function;
+  const std::string path = programDir + kWriterModule;
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    const char* reason = dlerror();
+    if (error != nullptr) *error = reason != nullptr ? reason : path;
+    return nullptr;
   }
-  if (function == nullptr && error != nullptr) *error = failure;
+  function = reinterpret_cast<WriterSelectionFunction>(dlsym(module, kWriterSelectionSymbol));
+  if (function == nullptr && error != nullptr) *error = path + ": no " + kWriterSelectionSymbol;
   return function;
 }
 

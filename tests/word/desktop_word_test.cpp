@@ -4,10 +4,12 @@
 // and then hides again.
 
 #include <QApplication>
+#include <QEvent>
 #include <QTest>
 #include <filesystem>
 #include <memory>
 
+#include "app/application_messages.h"
 #include "app/progress_dialog.h"
 #include "app/word_link.h"
 #include "integration/word/word_processor.h"
@@ -16,6 +18,17 @@
 #include "tests/word/headless_writer.h"
 
 namespace lexmira::testing {
+
+// Counts how often a window is shown.
+class ShowCounter : public QObject {
+ public:
+  explicit ShowCounter(QWidget* window) { window->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) ++shown;
+    return false;
+  }
+  int shown = 0;
+};
 
 class DesktopWordTest : public QObject {
   Q_OBJECT
@@ -31,25 +44,43 @@ class DesktopWordTest : public QObject {
   }
 
  private slots:
-  void initTestCase() {
-    data_ = std::make_unique<LoadedDataSet>(LEXMIRA_STARTER_DIR);
-    writer_ = std::make_unique<HeadlessWriter>(HeadlessWriter::kWithOurExtension);
-  }
-  void cleanupTestCase() {
-    writer_.reset();
-    data_.reset();
-  }
-
-  void theButtonTranslatesTheSelectionInPlace() {
-    TempDir dir;
+  // A program of its own, with the Writer module in its directory and the button's pipe.
+  static std::unique_ptr<Program> StartProgram(const TempDir& dir) {
     MakeProgramDir(dir);
     std::filesystem::create_symlink(std::filesystem::path(LEXMIRA_BIN_DIR) / "lexmira_writer.so",
                                     dir.path() / "lexmira_writer.so");
     StartupOptions options = TestOptions(dir, nullptr);
     options.loadDatabase = [](const std::string&) {};  // the starter set is loaded already
     options.wordRequestPipe = kRequestPipe;
-    Program program(std::move(options));
-    QVERIFY(program.Start({}));
+    auto program = std::make_unique<Program>(std::move(options));
+    if (!program->Start({})) return nullptr;
+    return program;
+  }
+
+  void initTestCase() { data_ = std::make_unique<LoadedDataSet>(LEXMIRA_STARTER_DIR); }
+  void cleanupTestCase() {
+    writer_.reset();
+    data_.reset();
+  }
+
+  void withoutWriterARequestEndsQuietly() {
+    TempDir dir;
+    std::unique_ptr<Program> program = StartProgram(dir);
+    QVERIFY(program != nullptr);
+    ShowCounter progress(program->ProgressDialog());
+    PostApplicationMessage(kWordRequestMessage);
+    // The worker starts on a tick of the timer, finds no Writer and still takes its dialog away.
+    QTRY_COMPARE_WITH_TIMEOUT(progress.shown, 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!WordBusy.load() && !program->ProgressDialog()->isVisible(), 10000);
+    QVERIFY(!WordRequest.load());
+  }
+
+  void theButtonTranslatesTheSelectionInPlace() {
+    writer_ = std::make_unique<HeadlessWriter>(HeadlessWriter::kWithOurExtension);
+    TempDir dir;
+    std::unique_ptr<Program> started = StartProgram(dir);
+    QVERIFY(started != nullptr);
+    Program& program = *started;
 
     const std::string source = "The cat sleeps under the white chair.";
     writer_->Build(
@@ -57,8 +88,9 @@ class DesktopWordTest : public QObject {
                             {nlohmann::json::array({source, nlohmann::json::object()})})})},
          {"select", nlohmann::json::array({nlohmann::json::array({0, 0}),
                                            nlohmann::json::array({0, source.size()})})}});
+    ShowCounter progress(program.ProgressDialog());
     writer_->RunMacro();
-    QTRY_VERIFY_WITH_TIMEOUT(program.ProgressDialog()->isVisible() || WordBusy.load(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(progress.shown, 1, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!WordBusy.load() && !program.ProgressDialog()->isVisible(), 20000);
     QVERIFY(!WordRequest.load());
     const std::string translated = Joined(writer_->Dump()[0]);
