@@ -175,6 +175,17 @@ TEST_F(WriterTest, TablesInsideTheSelectionAreTranslatedAndFootnotesKeepTheirAnc
   EXPECT_EQ(Joined(doc[3]), "Not selected.");
 }
 
+TEST_F(WriterTest, CharactersBeyondTheBasicPlaneKeepTheRunsInTheirPlaces) {
+  // One step of Writer's cursor is one character, whatever its length in UTF-16.
+  const std::vector<std::string> runs = {"The cat 🐈 sleeps ", "under the white chair", " 🪑."};
+  const json doc =
+      Translate(json::array({json::array({Piece(runs[0]), Piece(runs[1], kBold), Piece(runs[2])})}),
+                json::array({json::array({0, 0}), json::array({0, 41})}));
+  EXPECT_EQ(Texts(doc[0]), Batch(runs));
+  ASSERT_EQ(doc[0].size(), 3u);
+  EXPECT_TRUE(doc[0][1]["bold"]);
+}
+
 TEST_F(WriterTest, EmptySelectionChangesNothing) {
   const json doc = Translate(json::array({json::array({Piece("The red car is here.")})}),
                              json::array({json::array({0, 4}), json::array({0, 4})}));

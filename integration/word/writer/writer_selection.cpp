@@ -125,13 +125,17 @@ PortionKind KindOf(const OUString& type) {
   return PortionKind::kObject;
 }
 
-// What a range holds, portion by portion: its text with objects as U+0002, its length in
-// steps, and where inside it objects and marks sit.
+// What a range holds, portion by portion: its text with objects as U+0002, its length in steps,
+// where in the text each step begins, and where objects and marks sit. Only ranges that begin
+// where their paragraph begins are read so: Writer cuts the first portion of a range that starts
+// inside a paragraph by UTF-16 units where its cursor counts characters, which goes wrong after a
+// character beyond the basic plane.
 struct RangeContents {
   std::u16string text;
   std::int32_t steps = 0;
-  std::vector<std::int32_t> objects;  // steps taken by an object
-  std::vector<std::int32_t> marks;    // steps before which a mark sits
+  std::vector<std::size_t> stepOffsets;  // where in text each step begins
+  std::vector<std::int32_t> objects;     // steps taken by an object
+  std::vector<std::int32_t> marks;       // steps before which a mark sits
 };
 
 RangeContents ReadContents(const Reference<text::XTextRange>& range) {
@@ -151,12 +155,17 @@ RangeContents ReadContents(const Reference<text::XTextRange>& range) {
       switch (KindOf(type)) {
         case PortionKind::kText: {
           const std::u16string s = ToU16(portionRange->getString());
+          for (std::size_t i = 0; i < s.size(); ++i) {
+            contents.stepOffsets.push_back(contents.text.size() + i);
+            if (s[i] >= 0xD800 && s[i] <= 0xDBFF && i + 1 < s.size()) ++i;
+          }
           contents.text += s;
           contents.steps += CodePoints(s);
           break;
         }
         case PortionKind::kObject:
           contents.objects.push_back(contents.steps);
+          contents.stepOffsets.push_back(contents.text.size());
           contents.text.push_back(kObjectCharacter);
           ++contents.steps;
           break;
@@ -225,7 +234,13 @@ class WriterParagraph : public WordParagraph {
   std::u16string Text(std::int32_t start, std::int32_t end) override {
     if (end <= start) return {};
     try {
-      return ReadContents(Cursor(start, end).get()).text;
+      const RangeContents& layout = CurrentLayout();
+      if (start < 0 || end > layout.steps) throw std::runtime_error("beyond the paragraph");
+      const std::size_t from = layout.stepOffsets[static_cast<std::size_t>(start)];
+      const std::size_t to = end == layout.steps
+                                 ? layout.text.size()
+                                 : layout.stepOffsets[static_cast<std::size_t>(end)];
+      return layout.text.substr(from, to - from);
     } catch (const uno::Exception& e) {
       Fail(e);
     }
@@ -234,7 +249,7 @@ class WriterParagraph : public WordParagraph {
   bool Mixed(std::int32_t start, std::int32_t end) override {
     if (end <= start) return false;
     try {
-      const Layout& layout = CurrentLayout();
+      const RangeContents& layout = CurrentLayout();
       for (std::int32_t mark : layout.marks)
         if (mark > start && mark < end) return true;
       if (end - start > 1)
@@ -274,6 +289,15 @@ class WriterParagraph : public WordParagraph {
 
       cursor->setString(ToOUString(newText));
       layout_.reset();
+      // The cursor Writer leaves around the new text reaches back its length in UTF-16 units,
+      // counted as characters: too far after a character beyond the basic plane. The new text is
+      // taken anew by its own length in characters.
+      const std::int32_t newEnd = start + CodePoints(newText);
+      cursor = Cursor(start, newEnd);
+      properties.set(cursor, UNO_QUERY_THROW);
+      states.set(cursor, UNO_QUERY_THROW);
+      multi.set(cursor, UNO_QUERY_THROW);
+      multiStates.set(cursor, UNO_QUERY_THROW);
 
       try {
         multi->setPropertyValues(setNames, values);
@@ -299,18 +323,13 @@ class WriterParagraph : public WordParagraph {
       locale.Language = target == 1 ? OUString("en") : OUString("bg");
       locale.Country = target == 1 ? OUString("US") : OUString("BG");
       properties->setPropertyValue("CharLocale", uno::Any(locale));
-      return start + CodePoints(newText);
+      return newEnd;
     } catch (const uno::Exception& e) {
       Fail(e);
     }
   }
 
  private:
-  struct Layout {
-    std::vector<std::int32_t> objects;
-    std::vector<std::int32_t> marks;
-  };
-
   Reference<text::XTextCursor> Cursor(std::int32_t start, std::int32_t end) {
     Reference<text::XTextCursor> cursor = text_->createTextCursorByRange(paragraph_->getStart());
     Step(cursor, start, false);
@@ -318,14 +337,13 @@ class WriterParagraph : public WordParagraph {
     return cursor;
   }
 
-  // Where the objects and marks of the whole paragraph sit, read again after each write-back.
-  const Layout& CurrentLayout() {
+  // The whole paragraph's text, objects and marks, read again after each write-back.
+  const RangeContents& CurrentLayout() {
     if (!layout_) {
       Reference<text::XTextCursor> cursor = text_->createTextCursorByRange(paragraph_->getStart());
       Reference<text::XParagraphCursor> paragraphCursor(cursor, UNO_QUERY_THROW);
       paragraphCursor->gotoEndOfParagraph(true);
-      RangeContents contents = ReadContents(cursor.get());
-      layout_ = Layout{std::move(contents.objects), std::move(contents.marks)};
+      layout_ = ReadContents(cursor.get());
     }
     return *layout_;
   }
@@ -334,7 +352,7 @@ class WriterParagraph : public WordParagraph {
   Reference<text::XTextRange> paragraph_;
   std::int32_t start_;
   std::int32_t end_;
-  std::optional<Layout> layout_;
+  std::optional<RangeContents> layout_;
 };
 
 // A paragraph of the selection as found, before it is measured.
@@ -371,10 +389,10 @@ class WriterSelection : public WordSelection {
     if (i < 1 || i > ParagraphCount()) return nullptr;
     const FoundParagraph& f = found_[static_cast<std::size_t>(i - 1)];
     try {
+      // Both measured from the paragraph's start (see ReadContents).
       const std::int32_t start = f.from.is() ? Steps(f, f.paragraph->getStart(), f.from) : 0;
-      Reference<text::XTextRange> from = f.from.is() ? f.from : f.paragraph->getStart();
       Reference<text::XTextRange> to = f.to.is() ? f.to : f.paragraph->getEnd();
-      const std::int32_t end = start + Steps(f, from, to);
+      const std::int32_t end = Steps(f, f.paragraph->getStart(), to);
       return std::make_unique<WriterParagraph>(f.text, f.paragraph, start, end);
     } catch (const uno::Exception& e) {
       Fail(e);
