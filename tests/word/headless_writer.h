@@ -60,6 +60,21 @@ class HeadlessWriter {
     }
     if (office_ < 0) throw std::runtime_error("cannot start the office");
     setpgid(office_, office_);
+    // Should this process end without its destructors (an abort), a watchdog takes the office
+    // down with it: it waits for the end of a pipe only this process writes to.
+    int lifeline[2];
+    if (pipe(lifeline) != 0) throw std::runtime_error("no pipe for the watchdog");
+    watchdog_ = fork();
+    if (watchdog_ == 0) {
+      close(lifeline[1]);
+      char byte;
+      while (read(lifeline[0], &byte, 1) > 0) {
+      }
+      kill(-office_, SIGKILL);
+      _exit(0);
+    }
+    close(lifeline[0]);
+    lifeline_ = lifeline[1];
   }
 
   ~HeadlessWriter() {
@@ -68,6 +83,8 @@ class HeadlessWriter {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     kill(-office_, SIGKILL);
     waitpid(office_, nullptr, 0);
+    close(lifeline_);
+    waitpid(watchdog_, nullptr, 0);
   }
 
   HeadlessWriter(const HeadlessWriter&) = delete;
@@ -140,6 +157,8 @@ class HeadlessWriter {
   TempDir dir_;
   std::string pipe_;
   pid_t office_ = -1;
+  pid_t watchdog_ = -1;
+  int lifeline_ = -1;
 };
 
 }  // namespace lexmira::testing
