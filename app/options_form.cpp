@@ -7,8 +7,12 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/message_box.h"
 #include "app/settings.h"
+#include "engine/base/encoding.h"
 #include "engine/engine_state.h"
+#include "filters/interface_language.h"
+#include "integration/word/word_button.h"
 
 namespace lexmira {
 
@@ -81,6 +85,10 @@ TEoptionsForm::TEoptionsForm(std::string programDir, const Settings& settings)
   page->addWidget(timeBar_);
   page->addLayout(row(label7, lComp_));
   page->addWidget(complexBar_);
+  auto* wordButton = new QPushButton(QStringLiteral("Бутон „Преведи“ в LibreOffice Writer"), this);
+  wordButton->setObjectName(QStringLiteral("btnWordButton"));
+  connect(wordButton, &QPushButton::clicked, this, [this] { InstallWordButtonClick(); });
+  page->addWidget(wordButton, 0, Qt::AlignLeft);
 
   auto* okBtn = new QPushButton(QStringLiteral("Запиши"), this);
   okBtn->setObjectName(QStringLiteral("okBtn"));
@@ -102,6 +110,25 @@ TEoptionsForm::TEoptionsForm(std::string programDir, const Settings& settings)
 
   connect(timeBar_, &QSlider::valueChanged, this, [this] { TimeBarChange(); });
   connect(complexBar_, &QSlider::valueChanged, this, [this] { ComplexBarChange(); });
+}
+
+void TEoptionsForm::InstallWordButtonClick() {
+  const WordButtonResult result = InstallWordButton(programDir_);
+  const bool english = InterfaceLanguage.load() == kEnglish;
+  if (result.installed) {
+    // Writer reads the extension's settings when it starts, the pipe it listens on among them.
+    ShowMessageBox(english ? u"The \"Преведи\" button has been added to LibreOffice Writer. It "
+                             u"works from Writer's next start: close Writer and open it again."
+                           : u"Бутонът „Преведи“ е добавен в LibreOffice Writer. Той ще работи "
+                             u"след следващото стартиране на Writer: затворете Writer и го "
+                             u"отворете отново.",
+                   kInformationMessage, kOkButton);
+  } else {
+    ShowMessageBox((english ? u"The \"Преведи\" button could not be added to LibreOffice Writer: "
+                            : u"Бутонът „Преведи“ не може да бъде добавен в LibreOffice Writer: ") +
+                       Utf8ToWide(result.output),
+                   kErrorMessage, kOkButton);
+  }
 }
 
 int TEoptionsForm::ChosenMaxPlans() const { return timeBar_->value(); }

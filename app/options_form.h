@@ -33,6 +33,8 @@ class TEoptionsForm : public QDialog {
  private:
   void TimeBarChange();
   void ComplexBarChange();
+  // Installs our Writer extension, with the "Преведи" button, and says how it went.
+  void InstallWordButtonClick();
 
   std::string programDir_;
   const Settings& settings_;

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
+#include <thread>
 
 #include "app/about_form.h"
 #include "app/artwork.h"
+#include "app/application_messages.h"
 #include "app/dictionary_form.h"
 #include "app/filters_form.h"
 #include "app/main_form.h"
@@ -13,6 +15,7 @@
 #include "app/options_form.h"
 #include "app/progress_dialog.h"
 #include "app/translate_interface.h"
+#include "app/word_link.h"
 #include "database/data_dir.h"
 #include "engine/base/encoding.h"
 #include "engine/base/error.h"
@@ -22,6 +25,8 @@
 #include "engine/load_database.h"
 #include "filters/interface_language.h"
 #include "integration/http_server.h"
+#include "integration/word/word_button.h"
+#include "integration/word/word_processor.h"
 
 namespace lexmira {
 
@@ -47,6 +52,7 @@ StartupOptions::StartupOptions()
       lookUpWord(LookUpWord),
       countVoices(CountVoices),
       speechOutput([] { return std::make_unique<AudioDeviceOutput>(); }),
+      wordRequestPipe(kRequestPipe),
       httpPort(kDefaultHttpPort) {}
 
 Program::Program(StartupOptions options)
@@ -62,6 +68,7 @@ Program::~Program() {
   // The windows wait for their workers below; a worker that asks for a message box meanwhile must
   // not wait for this thread in turn.
   AllowMessageBoxesFromWorkers(false);
+  word_.reset();
   dictionary_.reset();
   filtersForm_.reset();
   about_.reset();
@@ -82,6 +89,14 @@ bool Program::Start(const QStringList& arguments) {
   dictionary_ = std::make_unique<TDictionaryForm>(options_.lookUpWord);
   QObject::connect(progress_.get(), &TdlgProgress::InterruptRequested, mainForm_.get(),
                    &TMainForm::InterruptRun);
+  word_ =
+      std::make_unique<WordLink>(options_.programDir, options_.wordRequestPipe, progress_.get());
+  if (!options_.wordPoll) options_.wordPoll = [this] { word_->WordPoll(); };
+  mainForm_->MessageHook()->SetHandler(kWordRequestMessage, [] { WordRequest = true; });
+  if (options_.installWordButton) {
+    // unopkg takes a moment; the windows do not wait for it.
+    std::thread([dir = options_.programDir] { InstallWordButtonOnce(dir); }).detach();
+  }
 
   const std::string first =
       arguments.isEmpty() ? std::string() : WideToCp1251(arguments.constFirst().toStdU16String());
@@ -139,7 +154,7 @@ void Program::Terminate(int exitCode) {
 
 bool Program::WorkersBusy() const {
   return (mainForm_ != nullptr && mainForm_->WorkersBusy()) ||
-         (dictionary_ != nullptr && dictionary_->Busy());
+         (dictionary_ != nullptr && dictionary_->Busy()) || (word_ != nullptr && word_->Busy());
 }
 
 std::vector<QWidget*> Program::Windows() const {

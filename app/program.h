@@ -33,6 +33,7 @@ class TEoptionsForm;
 class TMainForm;
 class TdlgFilters;
 class TdlgProgress;
+class WordLink;
 
 inline constexpr int kDefaultLoaderHeadStartMs = 600;
 inline constexpr int kNoHttpServer = -1;
@@ -50,8 +51,12 @@ struct StartupOptions {
   std::function<std::int32_t()> countVoices;
   std::function<std::unique_ptr<SoundOutput>()> speechOutput;
   SpeechVoices speechVoices;
-  // The word-processor poll, every 300 ms.
+  // The word-processor poll, every 300 ms; empty: the program's own (WordLink::WordPoll).
   std::function<void()> wordPoll;
+  // The named pipe the word processor's "Преведи" button is heard on; empty: none.
+  std::string wordRequestPipe;
+  // Puts the button into the user's LibreOffice at start-up, unless it is there already.
+  bool installWordButton = true;
   // The local HTTP translation server's port on 127.0.0.1; 0: any free one; kNoHttpServer: none.
   int httpPort;
   // How long start-up lets the database loader run before going on.
@@ -122,6 +127,8 @@ class Program {
   std::unique_ptr<TAboutForm> about_;
   std::unique_ptr<TdlgFilters> filtersForm_;
   std::unique_ptr<TDictionaryForm> dictionary_;
+  // Before the windows go: its worker writes to the progress dialog through it.
+  std::unique_ptr<WordLink> word_;
 };
 
 }  // namespace lexmira

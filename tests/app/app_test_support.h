@@ -215,6 +215,9 @@ inline StartupOptions TestOptions(const TempDir& dir, TestEngine* engine) {
     EngineReady = true;
   };
   options.httpPort = kNoHttpServer;
+  // The button's pipe belongs to the user's translator; a test that wants it names its own.
+  options.wordRequestPipe.clear();
+  options.installWordButton = false;
   options.loaderHeadStartMs = 0;
   return options;
 }
