@@ -31,6 +31,7 @@ class TAboutForm;
 class TDictionaryForm;
 class TEoptionsForm;
 class TMainForm;
+class TMyWordsForm;
 class TdlgFilters;
 class TdlgProgress;
 
@@ -54,6 +55,8 @@ struct StartupOptions {
   std::function<void()> wordPoll;
   // The local HTTP translation server's port on 127.0.0.1; 0: any free one; kNoHttpServer: none.
   int httpPort;
+  // The user's glossary, which "My words" edits and the engine obeys; empty: UserGlossaryPath().
+  std::string glossaryFile;
   // How long start-up lets the database loader run before going on.
   int loaderHeadStartMs = kDefaultLoaderHeadStartMs;
   LogSwitches logs;
@@ -101,6 +104,7 @@ class Program {
   TAboutForm* AboutForm() const { return about_.get(); }
   TdlgFilters* FiltersForm() const { return filtersForm_.get(); }
   TDictionaryForm* DictionaryForm() const { return dictionary_.get(); }
+  TMyWordsForm* MyWordsForm() const { return myWords_.get(); }
   // The windows in their creation order.
   std::vector<QWidget*> Windows() const;
 
@@ -122,6 +126,7 @@ class Program {
   std::unique_ptr<TAboutForm> about_;
   std::unique_ptr<TdlgFilters> filtersForm_;
   std::unique_ptr<TDictionaryForm> dictionary_;
+  std::unique_ptr<TMyWordsForm> myWords_;
 };
 
 }  // namespace lexmira

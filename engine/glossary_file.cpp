@@ -46,7 +46,8 @@ std::vector<std::string_view> Fields(std::string_view line) {
   for (std::size_t at = 0;;) {
     const std::size_t tab = line.find('\t', at);
     std::string_view field = line.substr(at, tab == std::string_view::npos ? tab : tab - at);
-    while (!field.empty() && (field.front() == ' ' || field.front() == '\r')) field.remove_prefix(1);
+    while (!field.empty() && (field.front() == ' ' || field.front() == '\r'))
+      field.remove_prefix(1);
     while (!field.empty() && (field.back() == ' ' || field.back() == '\r')) field.remove_suffix(1);
     fields.push_back(field);
     if (tab == std::string_view::npos) return fields;
@@ -80,7 +81,7 @@ void WriteGlossaryFile(const std::string& path, const std::vector<std::string>& 
   std::error_code ignored;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), ignored);
   mode_t mode = 0644;
-  if (struct stat st {}; ::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  if (struct stat st{}; ::stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
 
   std::string bytes;
   for (const std::string& line : lines) {
@@ -172,8 +173,9 @@ bool CheckGlossaryRow(const GlossaryRow& row, GlossaryProblem& problem) {
   std::vector<GlossaryProblem> problems;
   check.Parse(GlossaryRowLine(row), "", problems);
   if (problems.empty() && !check.Empty()) return true;
-  problem = problems.empty() ? GlossaryProblem{"", 0, "the entry is empty", GlossaryFault::kNoTarget}
-                             : problems[0];
+  problem = problems.empty()
+                ? GlossaryProblem{"", 0, "the entry is empty", GlossaryFault::kNoTarget}
+                : problems[0];
   problem.line = 0;
   return false;
 }

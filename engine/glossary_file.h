@@ -47,8 +47,8 @@ struct GlossaryRow {
 };
 
 // The names a line may give, in the order a choice offers them; the first is "none".
-inline constexpr std::string_view kGlossaryPartsOfSpeech[] = {"", "noun", "verb", "adj", "adv",
-                                                               "name"};
+inline constexpr std::string_view kGlossaryPartsOfSpeech[] = {"",    "noun", "verb",
+                                                              "adj", "adv",  "name"};
 inline constexpr std::string_view kGlossaryGenders[] = {"", "masc", "fem", "neut"};
 
 // A glossary file read for editing: every line of it, its entries as rows, and what is wrong with

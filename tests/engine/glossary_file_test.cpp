@@ -30,7 +30,7 @@ std::string Contents(const fs::path& path) {
 }
 
 const Lines kFile = {
-    "\xEF\xBB\xBF# my words",  // a mark in front and a comment
+    "\xEF\xBB\xBF# my words",    // a mark in front and a comment
     "house\tхижа\tnoun\tfem\r",  // written on another system
     "",
     "a line without a tab",
@@ -55,12 +55,13 @@ TEST(GlossaryDocument, EntriesBecomeRowsAndTheOtherLinesAreReportedByNumber) {
 TEST(GlossaryDocument, WritingBackKeepsEveryLineThatWasNotChanged) {
   const GlossaryDocument document = ParseGlossaryDocument(kFile, "glossary.tsv");
   std::vector<GlossaryRow> rows = document.rows;
-  rows[1].target = u"градче";                         // edited
-  rows.erase(rows.begin() + 2);                       // removed
+  rows[1].target = u"градче";                                         // edited
+  rows.erase(rows.begin() + 2);                                       // removed
   rows.push_back({u"alarm\tclock", u"будилник", "noun", "masc", 0});  // new, a tab typed in
-  EXPECT_EQ(GlossaryDocumentLines(document, rows),
-            (Lines{"\xEF\xBB\xBF# my words", "house\tхижа\tnoun\tfem\r", "", "a line without a tab",
-                   "city\tградче", "tree\tдърво\tnoun\tplural", "alarm clock\tбудилник\tnoun\tmasc"}));
+  EXPECT_EQ(
+      GlossaryDocumentLines(document, rows),
+      (Lines{"\xEF\xBB\xBF# my words", "house\tхижа\tnoun\tfem\r", "", "a line without a tab",
+             "city\tградче", "tree\tдърво\tnoun\tplural", "alarm clock\tбудилник\tnoun\tmasc"}));
   // Nothing changed: the file comes back byte for byte.
   EXPECT_EQ(GlossaryDocumentLines(document, document.rows), kFile);
 }
@@ -103,7 +104,7 @@ TEST(GlossaryLines, PutReplacesTheTermInPlaceAndRemoveTakesItOut) {
 TEST(GlossaryFile, WrittenWholeThroughALinkWithItsPermissionsOrNotAtAll) {
   testing::TempDir dir;
   const fs::path file = dir.path() / "words" / "glossary.tsv";
-  EXPECT_TRUE(ReadGlossaryFile(file.string()).empty());  // none yet
+  EXPECT_TRUE(ReadGlossaryFile(file.string()).empty());         // none yet
   WriteGlossaryFile(file.string(), {"bat\tбухалка", "# end"});  // its folder is made
   EXPECT_EQ(Contents(file), "bat\tбухалка\n# end\n");
   EXPECT_EQ(ReadGlossaryFile(file.string()), (Lines{"bat\tбухалка", "# end"}));
@@ -129,8 +130,8 @@ TEST(GlossaryFile, WrittenWholeThroughALinkWithItsPermissionsOrNotAtAll) {
 
 // lexmira-cli glossary, as the user runs it, on a file with a comment and a line it cannot read.
 std::string RunGlossaryCommand(const std::string& arguments, int& exitCode) {
-  const std::string command = std::string(LEXMIRA_BIN_DIR) + "/lexmira-cli glossary " + arguments +
-                              " 2>&1";
+  const std::string command =
+      std::string(LEXMIRA_BIN_DIR) + "/lexmira-cli glossary " + arguments + " 2>&1";
   FILE* out = popen(command.c_str(), "r");
   std::string text;
   char buffer[512];
