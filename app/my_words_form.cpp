@@ -122,6 +122,9 @@ QStringList TsvFilters(bool english) {
 
 void ShowError(std::u16string_view text) { ShowMessageBox(text, kErrorMessage, kOkButton); }
 
+// A row added and left empty holds nothing to keep.
+bool Unfilled(const GlossaryRow& row) { return row.source.empty() && row.target.empty(); }
+
 }  // namespace
 
 TMyWordsForm::TMyWordsForm(std::string glossaryFile, const InterfaceTexts& texts)
@@ -352,7 +355,7 @@ bool TMyWordsForm::CheckRows(const std::vector<GlossaryRow>& rows) {
   const bool english = English(language_);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     GlossaryProblem problem;
-    if (CheckGlossaryRow(rows[i], problem)) continue;
+    if (Unfilled(rows[i]) || CheckGlossaryRow(rows[i], problem)) continue;
     const int row = static_cast<int>(i);
     table_->setCurrentCell(row, kSourceColumn);
     ShowError((english ? u"Entry " : u"Запис ") + Utf8ToWide(std::to_string(row + 1)) + u" (\"" +
@@ -371,8 +374,9 @@ bool TMyWordsForm::Save() {
                       : u"Файлът " + name + u" не може да бъде прочетен, затова не се презаписва.");
     return false;
   }
-  const std::vector<GlossaryRow> rows = Rows();
+  std::vector<GlossaryRow> rows = Rows();
   if (!CheckRows(rows)) return false;
+  std::erase_if(rows, Unfilled);
   std::vector<std::string> now;
   try {
     now = ReadGlossaryFile(file_);
@@ -447,8 +451,9 @@ bool TMyWordsForm::Import(const QString& path) {
 
 bool TMyWordsForm::Export(const QString& path) {
   const bool english = English(language_);
-  const std::vector<GlossaryRow> rows = Rows();
+  std::vector<GlossaryRow> rows = Rows();
   if (!CheckRows(rows)) return false;
+  std::erase_if(rows, Unfilled);
   std::vector<std::string> lines;
   lines.reserve(rows.size());
   for (const GlossaryRow& row : rows) lines.push_back(GlossaryRowLine(row));

@@ -74,7 +74,8 @@ class TMyWordsForm : public QWidget {
   void RemoveClick();
   void ImportClick();
   void ExportClick();
-  // The first entry that is not right is shown and selected; false then.
+  // The first entry that is not right is shown and selected; false then. Rows left empty are
+  // not written and pass.
   bool CheckRows(const std::vector<GlossaryRow>& rows);
   void ShowProblems();
 

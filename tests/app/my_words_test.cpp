@@ -273,6 +273,15 @@ class MyWordsTest : public QObject {
     QVERIFY(seen.Texts()[0].startsWith(QStringLiteral("Запис 1 (\"house къща\"): ")));
     QVERIFY(Words().Modified());
     QCOMPARE(FileText(), std::string("house\tхижа\n"));
+
+    // Put right, with a row added and left empty: the entry is written, the empty row is not.
+    TypeInto(0, TMyWordsForm::kSourceColumn, QStringLiteral("hut"));
+    Click("AddBtn");
+    Click("SaveBtn");
+    QVERIFY(!Words().Modified());
+    QCOMPARE(seen.SeenBoxes().size(), 1u);
+    QCOMPARE(FileText(), std::string("hut\tхижа\n"));
+    QCOMPARE(Table()->rowCount(), 1);
   }
 
   void aFileChangedMeanwhileIsReplacedOnlyWhenTheUserSaysSo() {
