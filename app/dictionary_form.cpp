@@ -1,8 +1,10 @@
 #include "app/dictionary_form.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "engine/base/error.h"
@@ -38,10 +40,16 @@ TDictionaryForm::TDictionaryForm(DictionaryLookup lookUp)
   tranMemo_ = new QPlainTextEdit(this);
   tranMemo_->setObjectName(QStringLiteral("TranMemo"));
   wordLabel_->setBuddy(wordEdit_);
+  addToMyWords_ = new QPushButton(QStringLiteral("Add to my words"), this);
+  addToMyWords_->setObjectName(QStringLiteral("AddToMyWordsBtn"));
+  addToMyWords_->setAutoDefault(false);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(wordLabel_);
-  layout->addWidget(wordEdit_);
+  auto* wordLine = new QHBoxLayout;
+  wordLine->addWidget(wordEdit_, 1);
+  wordLine->addWidget(addToMyWords_);
+  layout->addLayout(wordLine);
   layout->addWidget(tranMemo_, 1);
 
   lookUpThread_.setObjectName(QStringLiteral("DictionaryLookUp"));
@@ -50,6 +58,8 @@ TDictionaryForm::TDictionaryForm(DictionaryLookup lookUp)
   lookUpThread_.start();
 
   connect(wordEdit_, &QLineEdit::returnPressed, this, &TDictionaryForm::LookUp);
+  connect(addToMyWords_, &QPushButton::clicked, this,
+          [this] { emit AddToMyWordsRequested(wordEdit_->text().trimmed()); });
 }
 
 TDictionaryForm::~TDictionaryForm() {

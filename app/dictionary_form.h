@@ -15,6 +15,7 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace lexmira {
 
@@ -37,6 +38,10 @@ class TDictionaryForm : public QWidget {
   // A look-up is under way (it may be waiting for the engine to be loaded or free).
   bool Busy() const { return inFlight_.load() > 0; }
 
+ signals:
+  // "Add to my words" on the word in the box.
+  void AddToMyWordsRequested(const QString& word);
+
  private:
   void ShowCard(std::uint64_t request, const QString& card);
 
@@ -44,6 +49,7 @@ class TDictionaryForm : public QWidget {
   QLabel* wordLabel_;
   QLineEdit* wordEdit_;
   QPlainTextEdit* tranMemo_;
+  QPushButton* addToMyWords_;
   QThread lookUpThread_;
   QObject* lookUpContext_;  // lives on lookUpThread_
   std::uint64_t lastRequest_ = 0;

@@ -30,6 +30,7 @@
 #include "app/filters_form.h"
 #include "app/logs.h"
 #include "app/message_box.h"
+#include "app/my_words_form.h"
 #include "app/options_form.h"
 #include "app/plain_text.h"
 #include "app/program.h"
@@ -245,7 +246,8 @@ void TMainForm::CreateMenus() {
   QAction* dictionary = MakeAction(this, "DictionaryMI", QStringLiteral("Dictionary"),
                                    QKeySequence(Qt::CTRL | Qt::Key_D));
   QAction* filters = MakeAction(this, "FiltersMI", QStringLiteral("Filters"));
-  extras->addActions({options, dictionary, filters});
+  QAction* myWords = MakeAction(this, "MyWordsMI", QStringLiteral("My words"));
+  extras->addActions({options, dictionary, myWords, filters});
 
   auto* edit = bar->addMenu(QStringLiteral("Edit"));
   edit->setObjectName(QStringLiteral("Edit"));
@@ -293,6 +295,7 @@ void TMainForm::CreateMenus() {
   connect(options, &QAction::triggered, this, &TMainForm::OptionsClick);
   connect(dictionary, &QAction::triggered, this, [this] { program_.DictionaryForm()->Bring(); });
   connect(filters, &QAction::triggered, this, [this] { program_.FiltersForm()->show(); });
+  connect(myWords, &QAction::triggered, this, [this] { program_.MyWordsForm()->Open(); });
   for (QAction* action : {copy, n1})
     connect(action, &QAction::triggered, this, &TMainForm::CopyClick);
   for (QAction* action : {paste, n2})
@@ -801,6 +804,11 @@ void TMainForm::RememberFolder(const QString& file) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+  // Words the user has not saved yet are asked about before anything stops.
+  if (TMyWordsForm* words = program_.MyWordsForm(); words != nullptr && !words->ConfirmClose()) {
+    event->ignore();
+    return;
+  }
   SavePlace();
   StopRequested = true;
   AbortFlag = true;

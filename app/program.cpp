@@ -12,6 +12,7 @@
 #include "app/filters_form.h"
 #include "app/main_form.h"
 #include "app/message_box.h"
+#include "app/my_words_form.h"
 #include "app/options_form.h"
 #include "app/progress_dialog.h"
 #include "app/translate_interface.h"
@@ -22,6 +23,7 @@
 #include "engine/base/text_utils.h"
 #include "engine/dictionary_lookup.h"
 #include "engine/engine_state.h"
+#include "engine/glossary.h"
 #include "engine/load_database.h"
 #include "filters/interface_language.h"
 #include "integration/http_server.h"
@@ -36,6 +38,7 @@ StartupOptions Completed(StartupOptions options) {
   if (options.programDir.empty()) options.programDir = ProgramDir();
   if (options.programDir.back() != '/') options.programDir.push_back('/');
   if (options.settingsFile.isEmpty()) options.settingsFile = DefaultSettingsFile();
+  if (options.glossaryFile.empty()) options.glossaryFile = UserGlossaryPath();
   return options;
 }
 
@@ -69,6 +72,7 @@ Program::~Program() {
   // not wait for this thread in turn.
   AllowMessageBoxesFromWorkers(false);
   word_.reset();
+  myWords_.reset();
   dictionary_.reset();
   filtersForm_.reset();
   about_.reset();
@@ -81,12 +85,17 @@ Program::~Program() {
 bool Program::Start(const QStringList& arguments) {
   // Every window of the program, the secondary ones and the message boxes too, bears its icon.
   QApplication::setWindowIcon(ProgramIcon());
+  // Before the database loader starts: no translation may read the glossary meanwhile.
+  SetGlossaryFiles({options_.glossaryFile});
   mainForm_ = std::make_unique<TMainForm>(*this);
   optionsForm_ = std::make_unique<TEoptionsForm>(options_.programDir, settings_);
   progress_ = std::make_unique<TdlgProgress>();
   about_ = std::make_unique<TAboutForm>();
   filtersForm_ = std::make_unique<TdlgFilters>();
   dictionary_ = std::make_unique<TDictionaryForm>(options_.lookUpWord);
+  myWords_ = std::make_unique<TMyWordsForm>(options_.glossaryFile, texts_);
+  QObject::connect(dictionary_.get(), &TDictionaryForm::AddToMyWordsRequested, myWords_.get(),
+                   &TMyWordsForm::AddWord);
   QObject::connect(progress_.get(), &TdlgProgress::InterruptRequested, mainForm_.get(),
                    &TMainForm::InterruptRun);
   word_ =
@@ -127,6 +136,7 @@ void Program::ApplyLanguage(std::int32_t language) {
   ApplyTexts(texts_, Windows(), language);
   InterfaceLanguage = language;
   toolkitTexts_.Use(language);
+  if (myWords_ != nullptr) myWords_->ApplyLanguage(language);
   if (mainForm_ != nullptr) mainForm_->FormLayout();
 }
 
@@ -158,8 +168,8 @@ bool Program::WorkersBusy() const {
 }
 
 std::vector<QWidget*> Program::Windows() const {
-  return {mainForm_.get(), optionsForm_.get(), progress_.get(),
-          about_.get(),    filtersForm_.get(), dictionary_.get()};
+  return {mainForm_.get(), optionsForm_.get(), progress_.get(),    about_.get(),
+          filtersForm_.get(), dictionary_.get(),  myWords_.get()};
 }
 
 }  // namespace lexmira

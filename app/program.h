@@ -31,6 +31,7 @@ class TAboutForm;
 class TDictionaryForm;
 class TEoptionsForm;
 class TMainForm;
+class TMyWordsForm;
 class TdlgFilters;
 class TdlgProgress;
 class WordLink;
@@ -59,6 +60,8 @@ struct StartupOptions {
   bool installWordButton = true;
   // The local HTTP translation server's port on 127.0.0.1; 0: any free one; kNoHttpServer: none.
   int httpPort;
+  // The user's glossary, which "My words" edits and the engine obeys; empty: UserGlossaryPath().
+  std::string glossaryFile;
   // How long start-up lets the database loader run before going on.
   int loaderHeadStartMs = kDefaultLoaderHeadStartMs;
   LogSwitches logs;
@@ -106,6 +109,7 @@ class Program {
   TAboutForm* AboutForm() const { return about_.get(); }
   TdlgFilters* FiltersForm() const { return filtersForm_.get(); }
   TDictionaryForm* DictionaryForm() const { return dictionary_.get(); }
+  TMyWordsForm* MyWordsForm() const { return myWords_.get(); }
   // The windows in their creation order.
   std::vector<QWidget*> Windows() const;
 
@@ -129,6 +133,7 @@ class Program {
   std::unique_ptr<TDictionaryForm> dictionary_;
   // Before the windows go: its worker writes to the progress dialog through it.
   std::unique_ptr<WordLink> word_;
+  std::unique_ptr<TMyWordsForm> myWords_;
 };
 
 }  // namespace lexmira

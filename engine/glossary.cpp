@@ -96,7 +96,7 @@ void ReadFiles(GlossaryState& state) {
     if (!stamps.back().exists) continue;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-      problems.push_back({file, 0, "cannot be read"});
+      problems.push_back({file, 0, "cannot be read", GlossaryFault::kUnreadable});
       continue;
     }
     std::ostringstream text;
@@ -148,15 +148,15 @@ void Glossary::Parse(std::string_view text, const std::string& file,
       if (tab == std::string_view::npos) break;
       at = tab + 1;
     }
-    auto problem = [&](std::string message) {
-      problems.push_back({file, number, std::move(message)});
+    auto problem = [&](GlossaryFault fault, std::string message) {
+      problems.push_back({file, number, std::move(message), fault});
     };
     if (fields.size() < 2 || fields[0].empty() || fields[1].empty()) {
-      problem("a line needs a source term and a target term separated by a tab");
+      problem(GlossaryFault::kNoTarget, "a line needs a source term and a target term separated by a tab");
       continue;
     }
     if (fields.size() > 4) {
-      problem("a line has at most four fields: source, target, part of speech, gender");
+      problem(GlossaryFault::kTooManyFields, "a line has at most four fields: source, target, part of speech, gender");
       continue;
     }
     GlossaryEntry entry;
@@ -165,26 +165,25 @@ void Glossary::Parse(std::string_view text, const std::string& file,
     entry.source = Utf8ToWide(fields[0], &sourceValid);
     entry.target = Utf8ToWide(fields[1], &targetValid);
     if (!sourceValid || !targetValid) {
-      problem("the line is not UTF-8 text");
+      problem(GlossaryFault::kNotUtf8, "the line is not UTF-8 text");
       continue;
     }
     entry.sourceLanguage = LanguageOfTerm(entry.source);
     if (entry.sourceLanguage == 0) {
-      problem("the source term must be written in Latin or in Cyrillic letters");
+      problem(GlossaryFault::kMixedScript, "the source term must be written in Latin or in Cyrillic letters");
       continue;
     }
     if (fields.size() >= 3 && !fields[2].empty()) {
       entry.category = ValueOf(fields[2], kPartsOfSpeech, std::size(kPartsOfSpeech));
       if (entry.category < 0) {
-        problem("unknown part of speech \"" + std::string(fields[2]) +
-                "\" (noun, verb, adj, adv or name)");
+        problem(GlossaryFault::kPartOfSpeech, "unknown part of speech \"" + std::string(fields[2]) + "\" (noun, verb, adj, adv or name)");
         continue;
       }
     }
     if (fields.size() == 4 && !fields[3].empty()) {
       entry.gender = ValueOf(fields[3], kGenders, std::size(kGenders));
       if (entry.gender < 0) {
-        problem("unknown gender \"" + std::string(fields[3]) + "\" (masc, fem or neut)");
+        problem(GlossaryFault::kGender, "unknown gender \"" + std::string(fields[3]) + "\" (masc, fem or neut)");
         continue;
       }
     }

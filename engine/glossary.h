@@ -28,10 +28,22 @@ struct GlossaryEntry {
   int line = 0;
 };
 
+// What is wrong with a line, for a program that tells the user in words of its own.
+enum class GlossaryFault {
+  kUnreadable,      // the file cannot be read
+  kNoTarget,        // no source and target term separated by a tab
+  kTooManyFields,   // more than source, target, part of speech and gender
+  kNotUtf8,
+  kMixedScript,     // the source term is neither all Latin nor all Cyrillic
+  kPartOfSpeech,    // not one of noun, verb, adj, adv, name
+  kGender,          // not one of masc, fem, neut
+};
+
 struct GlossaryProblem {
   std::string file;
   int line = 0;
   std::string message;
+  GlossaryFault fault = GlossaryFault::kNoTarget;
 };
 
 class Glossary {

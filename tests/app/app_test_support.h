@@ -21,9 +21,11 @@
 #include "app/program.h"
 #include "engine/base/encoding.h"
 #include "engine/engine_state.h"
+#include "engine/glossary.h"
 #include "engine/token_engine.h"
 #include "tests/support/temp_dir.h"
 #include "tools/datac/compile_interface.h"
+#include "tools/datac/compiler.h"
 #include "tools/datac/data_set.h"
 
 namespace lexmira::testing {
@@ -184,10 +186,13 @@ inline QString Q(std::u16string_view text) {
   return QString::fromStdU16String(std::u16string(text));
 }
 
-// A program directory with the delivered interface texts and the named plug-ins.
+// A program directory with the delivered interface texts and the named plug-ins, and the data
+// set compiled from dataSetSource when one is given.
 inline std::string MakeProgramDir(const TempDir& dir,
-                                  const std::vector<std::string>& plugins = {"libtxtfilter.so"}) {
+                                  const std::vector<std::string>& plugins = {"libtxtfilter.so"},
+                                  const std::string& dataSetSource = {}) {
   datac::DataSet set;
+  if (!dataSetSource.empty()) datac::CompileDataSet(dataSetSource, set);
   datac::CompileContext context(std::string(LEXMIRA_SOURCE_DIR) + "/data/", set);
   datac::CompileInterface(context);
   set.Write(dir.dir());
@@ -204,12 +209,18 @@ inline QString SettingsFileIn(const TempDir& dir) {
   return QString::fromStdString((dir.path() / "config" / "Norvane" / "Lexmira2.5.ini").string());
 }
 
+// The user's glossary, beside the settings.
+inline std::string GlossaryFileIn(const TempDir& dir) {
+  return (dir.path() / "config" / "Norvane" / "glossary.tsv").string();
+}
+
 // The options of a test run: its own directory and settings, the engine installed as the
 // database, no HTTP server and no pause at start-up.
 inline StartupOptions TestOptions(const TempDir& dir, TestEngine* engine) {
   StartupOptions options;
   options.programDir = dir.dir();
   options.settingsFile = SettingsFileIn(dir);
+  options.glossaryFile = GlossaryFileIn(dir);
   options.loadDatabase = [engine](const std::string&) {
     InstallTokenEngine(engine);
     EngineReady = true;
@@ -231,6 +242,7 @@ inline void ResetEngineState() {
   SetComplexity(kDefaultComplexity);
   SetMaxPlans(kDefaultMaxPlans);
   ApplyComplexity();
+  SetGlossaryFiles({});
 }
 
 }  // namespace lexmira::testing
