@@ -2,7 +2,8 @@
 //                       [--filter NAME] [--encoding utf-8|cp1251|utf-16] [-o FILE] [FILE|-]
 // Translates a text (standard input by default) line by line, keeping every line break, or a
 // document through a file filter: the one named, or for a file the one its extension asks for
-// (".srt", ".sub", otherwise plain text). The input may be UTF-8, UTF-16 with its byte-order mark
+// (".srt", ".sub", ".html", ".odt", ".docx", ".epub", otherwise plain text). A ZIP package
+// (a word-processor document, an e-book) goes through its filter as bytes and comes back as one. The input may be UTF-8, UTF-16 with its byte-order mark
 // or code page 1251; the output is written in the input's encoding unless --encoding names one.
 
 #include <cstdio>
@@ -151,9 +152,20 @@ int RunTranslate(int argc, char** argv) {
 
   try {
     const std::string bytes = ReadInput(input);
+    if (filter.empty() && !input.empty() && input != "-") filter = DefaultFilterForFile(input);
+    if (IsPackage(bytes)) {
+      // A word-processor document or an e-book goes to its filter as it is, byte for byte.
+      LoadTranslator(options);
+      TargetLanguage = target;
+      ResetEngine();
+      const std::optional<std::string> package =
+          TextToPackage(TranslateWithFilter(filter.empty() ? "txt" : filter, PackageToText(bytes)));
+      if (!package) throw Error("the filter \"" + filter + "\" does not read ZIP packages");
+      WriteOutput(output, *package);
+      return 0;
+    }
     const DecodedDocument document = DecodeDocument(bytes);
     const std::u16string& text = document.text;
-    if (filter.empty() && !input.empty() && input != "-") filter = DefaultFilterForFile(input);
 
     LoadTranslator(options);
     TargetLanguage = target;

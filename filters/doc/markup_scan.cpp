@@ -151,7 +151,7 @@ class Scanner {
   void End(std::string_view name) {
     Flush();
     markupEnd_ = std::max(markupEnd_, Consumed());
-    if (visitor_.endTag) visitor_.endTag(name);
+    if (visitor_.endTag) visitor_.endTag(name, markupEnd_);
   }
 
   void Flush() {
@@ -159,6 +159,14 @@ class Scanner {
     inRun_ = false;
     const bool unknown = runUnknown_;
     runUnknown_ = false;
+    // The XML parser may report text before it moves past it, but XML text never holds a raw
+    // "<": the run reaches to the next mark-up. The HTML parser reports text once read, and a
+    // stray "<" in a page is text to it.
+    if (syntax_ == MarkupSyntax::kXml) {
+      const std::size_t next = source_.find('<', run_.span.begin);
+      run_.span.end = next == std::string_view::npos ? source_.size() : next;
+      markupEnd_ = std::max(markupEnd_, run_.span.end);
+    }
     // A run is handed on only when its bytes are plain text; one with an entity we cannot read
     // stays as written.
     const std::string_view bytes =

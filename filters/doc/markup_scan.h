@@ -49,7 +49,7 @@ struct TextRun {
 // (a paragraph closed by the next one) is reported all the same.
 struct MarkupVisitor {
   std::function<void(const StartTag&)> startTag;
-  std::function<void(std::string_view name)> endTag;
+  std::function<void(std::string_view name, std::size_t end)> endTag;  // end: after its ">"
   std::function<void(const TextRun&)> text;
 };
 

@@ -129,7 +129,7 @@ PageText CollectPage(std::string_view source, MarkupSyntax syntax, int part) {
   PageWalk walk(part);
   MarkupVisitor visitor;
   visitor.startTag = [&](const StartTag& tag) { walk.Start(tag); };
-  visitor.endTag = [&](std::string_view name) { walk.End(name); };
+  visitor.endTag = [&](std::string_view name, std::size_t) { walk.End(name); };
   visitor.text = [&](const TextRun& run) { walk.Text(run); };
   ScanMarkup(source, syntax, visitor);
   walk.Finish();
