@@ -2,6 +2,9 @@
 
 #include <zip.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "filters/doc/markup_scan.h"
 
 namespace lexmira::doc {
@@ -94,8 +97,16 @@ std::string Package::Read(const std::string& name) const {
 std::string Package::Write(const std::map<std::string, std::string>& replaced) const {
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* target = zip_source_buffer_create(bytes_.data(), bytes_.size(), 0, &error);
-  if (target == nullptr) Fail("cannot write the package", &error);
+  // libzip writes the new package over the buffer and frees what it replaces, so it gets a copy
+  // of its own to free.
+  void* copy = std::malloc(bytes_.empty() ? 1 : bytes_.size());
+  if (copy == nullptr) throw DocumentError{"out of memory"};
+  std::memcpy(copy, bytes_.data(), bytes_.size());
+  zip_source_t* target = zip_source_buffer_create(copy, bytes_.size(), 1, &error);
+  if (target == nullptr) {
+    std::free(copy);
+    Fail("cannot write the package", &error);
+  }
   // Kept past zip_close, which writes the new package into it.
   zip_source_keep(target);
   zip_t* zip = zip_open_from_source(target, 0, &error);
