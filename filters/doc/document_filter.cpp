@@ -39,8 +39,8 @@ struct DocumentPass {
   std::vector<std::vector<std::optional<std::string>>> translations;
   std::size_t next = 0;        // the passage the next unit is taken from
   bool unitInHand = false;     // a unit was handed out and its translation is awaited
-  long cyrillic = 0;           // letters of each script in the translations, for the language
-  long latin = 0;
+  long towardsCyrillic = 0;    // how far the translations moved the text's script
+
 };
 
 DocumentPass Pass;
@@ -61,20 +61,25 @@ std::u16string_view Trimmed(std::u16string_view text, std::u16string_view* lead,
   return text.substr(first, last - first);
 }
 
-void CountScripts(std::u16string_view text) {
+// Cyrillic letters less Latin ones.
+long ScriptBalance(std::u16string_view text) {
+  long balance = 0;
   for (char16_t c : text) {
     if (c >= 0x0400 && c <= 0x04FF) {
-      ++Pass.cyrillic;
+      ++balance;
     } else if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) {
-      ++Pass.latin;
+      --balance;
     }
   }
+  return balance;
 }
 
-// The program does not say which language it translates into; the translations do.
+// The program does not say which language it translates into; the translations do, by the
+// script they move the text towards. Words that come back as written (names, numbers) move it
+// nowhere.
 std::string_view TargetLanguage() {
-  if (Pass.cyrillic == 0 && Pass.latin == 0) return {};
-  return Pass.cyrillic > Pass.latin ? "bg" : "en";
+  if (Pass.towardsCyrillic == 0) return {};
+  return Pass.towardsCyrillic > 0 ? "bg" : "en";
 }
 
 // The unit of passage i: its pieces without their edge spaces, joined by the separator.
@@ -182,7 +187,7 @@ WFPBool WFPSetCurrentUnit(char16_t** unit) {
       std::u16string_view lead, trail;
       Trimmed(original, &lead, &trail);
       const std::u16string_view words = Trimmed(translated[k], nullptr, nullptr);
-      CountScripts(words);
+      Pass.towardsCyrillic += ScriptBalance(words) - ScriptBalance(original);
       std::u16string text(lead);
       text += words;
       text += trail;

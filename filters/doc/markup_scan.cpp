@@ -121,8 +121,12 @@ class Scanner {
     Flush();
     StartTag tag;
     tag.name = std::string(name);
-    const std::size_t open = source_.find('<', markupEnd_);
     const std::size_t consumed = Consumed();
+    // XML allows no "<" in an attribute value, so the tag opens at the last one read; a page's
+    // attribute may hold one, but everything before the tag has been reported.
+    const std::size_t open = syntax_ == MarkupSyntax::kXml
+                                 ? source_.rfind('<', consumed == 0 ? 0 : consumed - 1)
+                                 : source_.find('<', markupEnd_);
     const std::size_t close = source_.find('>', std::max(consumed, open));
     if (open == std::string_view::npos || close == std::string_view::npos || open > consumed) {
       // Not where the source says a tag is (an element the parser made up): no bytes of its own.

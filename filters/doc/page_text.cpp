@@ -74,8 +74,8 @@ class PageWalk {
     for (const Attribute& attribute : tag.attributes) {
       if (attribute.name != "alt" && attribute.name != "title") continue;
       if (attribute.span.end <= attribute.span.begin) continue;
-      if (!Add({part_, {attribute.span}, attribute.value, true})) continue;
       Mark();
+      if (Add({part_, {attribute.span}, attribute.value, true})) Mark();
     }
   }
 
