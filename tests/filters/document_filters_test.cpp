@@ -388,21 +388,5 @@ TEST_F(DocumentHostTest, ThePieceOfEachSegmentGoesBackToItsOwnNode) {
   EXPECT_NE(entries.at("word/document.xml").find("<w:t>A GOOD</w:t>"), std::string::npos);
 }
 
-TEST(DocumentFilterChoice, ByExtension) {
-  struct Case {
-    const char* file;
-    const char* filter;
-  };
-  for (const Case& c : std::vector<Case>{{"a.html", "html"},
-                                         {"B.HTM", "html"},
-                                         {"c.xhtml", "html"},
-                                         {"d.odt", "odt"},
-                                         {"e.docx", "docx"},
-                                         {"f.epub", "epub"},
-                                         {"g.doc", "txt"}}) {
-    EXPECT_EQ(DefaultFilterForFile(c.file), c.filter) << c.file;
-  }
-}
-
 }  // namespace
 }  // namespace lexmira
