@@ -276,10 +276,15 @@ class MainWindowTest : public QObject {
     const QString broken = PathIn("broken.rtf");
     std::ofstream(broken.toStdString(), std::ios::binary) << "{\\rtf1 {\\pict\\bin999 x}}";
     QVERIFY(!Form().LoadFile(broken));
+    // A ZIP package (a Word document) is no text for the box; the message says where it goes.
+    const QString package = PathIn("letter.docx");
+    std::ofstream(package.toStdString(), std::ios::binary) << std::string("PK\x03\x04\x14\0\0\0", 8);
+    QVERIFY(!Form().LoadFile(package));
     QVERIFY(!Form().LoadFile(PathIn("missing.txt")));
     QVERIFY(!Form().SaveFile(PathIn("no/such/x.rtf")));
     QCOMPARE(input->toPlainText(), QStringLiteral("Кой е там?"));
-    QCOMPARE(boxes.SeenBoxes().size(), 3u);
+    QCOMPARE(boxes.SeenBoxes().size(), 4u);
+    QVERIFY(boxes.Texts()[1].contains(QStringLiteral("lexmira-cli translate")));
     QVERIFY(boxes.Texts()[0].startsWith(QStringLiteral("Файлът \"") + broken));
     QVERIFY(boxes.Texts()[0].contains(QStringLiteral("binary data runs past the end")));
     QCOMPARE(boxes.SeenBoxes()[1].title, QStringLiteral(" Error "));
