@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -386,6 +388,34 @@ TEST_F(DocumentHostTest, ThePieceOfEachSegmentGoesBackToItsOwnNode) {
   ASSERT_TRUE(package.has_value());
   const std::map<std::string, std::string> entries = testing::ReadZip(*package);
   EXPECT_NE(entries.at("word/document.xml").find("<w:t>A GOOD</w:t>"), std::string::npos);
+}
+
+// As a user runs it: lexmira-cli with the installed data set takes the file itself and writes
+// a package back, or, for a document it cannot read, says why and writes nothing.
+TEST(DocumentFilesThroughTheCommandLine, PackagesGoInAndComeOutWholeOrNotAtAll) {
+  const std::string cli = std::string(LEXMIRA_BIN_DIR) + "/lexmira-cli translate ";
+  const std::string word = testing::MakeZip(testing::WordDocument());
+  const std::string input = testing::WriteTempFile("letter.docx", word);
+  const std::string output = testing::WriteTempFile("letter.bg.docx", "");
+  std::filesystem::remove(output);
+  ASSERT_EQ(testing::RunCommand(cli + "'" + input + "' -o '" + output + "' 2>&1"), 0);
+  std::ifstream in(output, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  // Whatever the data set knows of these words, the body comes back in Bulgarian letters with
+  // its mark-up, and the parts without text as they were.
+  std::map<std::string, std::string> changed =
+      ChangedEntries(testing::WordDocument(), bytes,
+                     {"word/document.xml", "word/footnotes.xml", "word/header1.xml"});
+  EXPECT_NE(changed["word/document.xml"].find("\xD0"), std::string::npos);
+  EXPECT_NE(changed["word/document.xml"].find("<w:rPr><w:b/></w:rPr><w:t>"), std::string::npos);
+
+  const std::string damaged = testing::WriteTempFile("damaged.docx", word.substr(0, 200));
+  const std::string nowhere = testing::WriteTempFile("nowhere.docx", "");
+  std::filesystem::remove(nowhere);
+  std::string report;
+  EXPECT_EQ(testing::RunCommand(cli + "'" + damaged + "' -o '" + nowhere + "' 2>&1", &report), 1);
+  EXPECT_NE(report.find("damaged ZIP package"), std::string::npos) << report;
+  EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
 }  // namespace
