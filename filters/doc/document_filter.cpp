@@ -21,6 +21,12 @@ std::vector<Replacement> PieceReplacements(
       const std::optional<std::string>& text = translations[i][k];
       if (piece.part != part || !text || piece.spans.empty()) continue;
       replacements.push_back({piece.spans.front(), EscapeMarkupText(*text, piece.inAttribute)});
+      const bool edgeSpace = !text->empty() && (text->front() == ' ' || text->back() == ' ' ||
+                                                text->front() == '\t' || text->back() == '\t');
+      if (piece.keepSpacesAt && edgeSpace) {
+        const std::size_t at = *piece.keepSpacesAt;
+        replacements.push_back({{at, at}, " xml:space=\"preserve\""});
+      }
       for (std::size_t s = 1; s < piece.spans.size(); ++s) {
         replacements.push_back({piece.spans[s], std::string()});
       }

@@ -29,6 +29,9 @@ struct Piece {
   std::vector<ByteSpan> spans;
   std::string text;  // decoded, UTF-8
   bool inAttribute = false;
+  // Word drops the spaces at either end of a text element unless it says to keep them: where to
+  // say so, in the element holding the first span, should the translation start or end with one.
+  std::optional<std::size_t> keepSpacesAt;
 };
 
 using Passage = std::vector<Piece>;

@@ -1,6 +1,7 @@
 #include "filters/doc/office_text.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "engine/base/encoding.h"
@@ -57,6 +58,10 @@ class OfficeWalk {
     }
     if (!words_.textElement.empty() && name == words_.textElement) {
       ++inText_;
+      keepSpacesAt_.reset();
+      const bool says = std::any_of(tag.attributes.begin(), tag.attributes.end(),
+                                    [](const Attribute& a) { return a.name == "xml:space"; });
+      if (!says && tag.tag.end > tag.tag.begin) keepSpacesAt_ = tag.tag.end - 1;
       return;
     }
     if (In(words_.neutral, name)) return;
@@ -105,7 +110,7 @@ class OfficeWalk {
       piece.text += run.text;
       return;
     }
-    paragraph.pieces.push_back({part_, {run.span}, run.text, false});
+    paragraph.pieces.push_back({part_, {run.span}, run.text, false, keepSpacesAt_});
     paragraph.key = key;
     paragraph.joinable = true;
   }
@@ -143,6 +148,7 @@ class OfficeWalk {
   std::vector<std::string> formatting_;
   std::string runKey_;
   std::size_t propertiesBegin_ = 0;
+  std::optional<std::size_t> keepSpacesAt_;  // in the text element open now
   int hidden_ = 0;
   int properties_ = 0;
   int inText_ = 0;

@@ -75,7 +75,7 @@ class PageWalk {
       if (attribute.name != "alt" && attribute.name != "title") continue;
       if (attribute.span.end <= attribute.span.begin) continue;
       Mark();
-      if (Add({part_, {attribute.span}, attribute.value, true})) Mark();
+      if (Add({part_, {attribute.span}, attribute.value, true, std::nullopt})) Mark();
     }
   }
 
@@ -95,7 +95,7 @@ class PageWalk {
     if (trimmed.empty()) return;
     const bool alone = IsSeparatorText(trimmed);
     if (alone) Mark();
-    if (Add({part_, {run.span}, run.text, false}) && alone) Mark();
+    if (Add({part_, {run.span}, run.text, false, std::nullopt}) && alone) Mark();
   }
 
   void Finish() { Mark(); }

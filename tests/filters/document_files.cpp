@@ -141,7 +141,9 @@ ZipEntries WordDocument() {
       "<w:footnote w:id=\"1\"><w:p><w:r><w:footnoteRef/></w:r>"
       "<w:r><w:t xml:space=\"preserve\"> A note on the book.</w:t></w:r></w:p></w:footnote>");
   const std::string header =
-      WordPart("hdr", "<w:p><w:r><w:rPr><w:i/></w:rPr><w:t>The header</w:t></w:r></w:p>");
+      WordPart("hdr",
+               "<w:p><w:r><w:t>The</w:t></w:r><w:r><w:t xml:space=\"preserve\"> header </w:t></w:r>"
+               "<w:r><w:rPr><w:i/></w:rPr><w:t>text</w:t></w:r></w:p>");
   return {{"[Content_Types].xml", types},
           {"_rels/.rels", rels},
           {"word/_rels/document.xml.rels", documentRels},

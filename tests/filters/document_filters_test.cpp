@@ -214,7 +214,8 @@ TEST(DocxFilter, RunsKeepTheirFormattingInBodyTableHeaderAndFootnote) {
   EXPECT_EQ(pass.units, (std::vector<std::u16string>{
                             u"The man reads" + std::u16string(1, kSep) + u"a good" + kSep +
                                 u"book in the garden.",
-                            u"Water", u"Bread & milk", u"A note on the book.", u"The header"}));
+                            u"Water", u"Bread & milk", u"A note on the book.",
+                            u"The header" + std::u16string(1, kSep) + u"text"}));
 
   std::map<std::string, std::string> changed = ChangedEntries(
       source, pass.package, {"word/document.xml", "word/footnotes.xml", "word/header1.xml"});
@@ -232,8 +233,14 @@ TEST(DocxFilter, RunsKeepTheirFormattingInBodyTableHeaderAndFootnote) {
   EXPECT_EQ(changed["word/document.xml"], document);
   EXPECT_EQ(changed["word/footnotes.xml"],
             Replace(source[4].second, "> A note on the book.<", "> [Б A note on the book.]<"));
+  // The joined piece ends in a space, which Word keeps only where the element says so.
   EXPECT_EQ(changed["word/header1.xml"],
-            Replace(source[5].second, ">The header<", ">[Б The header]<"));
+            Replace(source[5].second,
+                    "<w:t>The</w:t></w:r><w:r><w:t xml:space=\"preserve\"> header </w:t></w:r>"
+                    "<w:r><w:rPr><w:i/></w:rPr><w:t>text</w:t>",
+                    "<w:t xml:space=\"preserve\">[Б The header] </w:t></w:r><w:r>"
+                    "<w:t xml:space=\"preserve\"></w:t></w:r><w:r><w:rPr><w:i/></w:rPr>"
+                    "<w:t>[Б text]</w:t>"));
 
   ExpectTool("soffice");
   const std::string text = LibreOfficeText(testing::WriteTempFile("out.docx", pass.package));
