@@ -3,8 +3,9 @@
 // Translates a text (standard input by default) line by line, keeping every line break, or a
 // document through a file filter: the one named, or for a file the one its extension asks for
 // (".srt", ".sub", ".html", ".odt", ".docx", ".epub", otherwise plain text). A ZIP package
-// (a word-processor document, an e-book) goes through its filter as bytes and comes back as one. The input may be UTF-8, UTF-16 with its byte-order mark
-// or code page 1251; the output is written in the input's encoding unless --encoding names one.
+// (a word-processor document, an e-book) goes through its filter as bytes and comes back as one.
+// The input may be UTF-8, UTF-16 with its byte-order mark or code page 1251; the output is written
+// in the input's encoding unless --encoding names one.
 
 #include <cstdio>
 #include <exception>

@@ -43,10 +43,9 @@ bool IsEdgeSpace(char16_t c) { return c <= u' '; }
 struct DocumentPass {
   std::unique_ptr<Document> document;
   std::vector<std::vector<std::optional<std::string>>> translations;
-  std::size_t next = 0;        // the passage the next unit is taken from
-  bool unitInHand = false;     // a unit was handed out and its translation is awaited
-  long towardsCyrillic = 0;    // how far the translations moved the text's script
-
+  std::size_t next = 0;      // the passage the next unit is taken from
+  bool unitInHand = false;   // a unit was handed out and its translation is awaited
+  long towardsCyrillic = 0;  // how far the translations moved the text's script
 };
 
 DocumentPass Pass;
@@ -151,8 +150,7 @@ WFPBool WFPStart(char16_t** text) {
   } catch (const DocumentError& error) {
     // The program's message for a failed start names no reason; the command line shows this.
     const std::string name = lexmira::WideToUtf8(Info().name);
-    std::fprintf(stderr, "%s: cannot read the document: %s\n", name.c_str(),
-                 error.message.c_str());
+    std::fprintf(stderr, "%s: cannot read the document: %s\n", name.c_str(), error.message.c_str());
   } catch (...) {
   }
   Pass = DocumentPass{};

@@ -173,8 +173,7 @@ class Scanner {
     }
     // A run is handed on only when its bytes are plain text; one with an entity we cannot read
     // stays as written.
-    const std::string_view bytes =
-        source_.substr(run_.span.begin, run_.span.end - run_.span.begin);
+    const std::string_view bytes = source_.substr(run_.span.begin, run_.span.end - run_.span.begin);
     if (unknown || bytes.find('<') != std::string_view::npos) return;
     if (visitor_.text) visitor_.text(run_);
   }
@@ -196,8 +195,8 @@ Scanner& Of(void* context) {
 }
 
 void OnCharacters(void* context, const xmlChar* text, int length) {
-  Of(context).Text(std::string_view(reinterpret_cast<const char*>(text),
-                                    static_cast<std::size_t>(length)));
+  Of(context).Text(
+      std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
 }
 
 void OnMarkup(void* context, const xmlChar*, int) { Of(context).Markup(); }
@@ -269,13 +268,14 @@ void ScanMarkup(std::string_view source, MarkupSyntax syntax, const MarkupVisito
     context.reset(htmlCreateMemoryParserCtxt(source.data(), size));
     if (!context) throw DocumentError{"out of memory"};
     std::memcpy(context->sax, &sax, sizeof(htmlSAXHandler));
-    htmlCtxtUseOptions(context.get(), HTML_PARSE_NOIMPLIED | HTML_PARSE_NONET |
-                                          HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING);
+    htmlCtxtUseOptions(context.get(), HTML_PARSE_NOIMPLIED | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
+                                          HTML_PARSE_NOWARNING);
     // The program has already decoded the page; its own charset declaration must not make the
     // parser read the bytes again in another encoding.
     if (xmlCharEncodingHandlerPtr utf8 = xmlFindCharEncodingHandler("UTF-8")) {
       xmlSwitchToEncoding(context.get(), utf8);
-      if (context->input->encoding != nullptr) xmlFree(const_cast<xmlChar*>(context->input->encoding));
+      if (context->input->encoding != nullptr)
+        xmlFree(const_cast<xmlChar*>(context->input->encoding));
       context->input->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
     }
   } else {
@@ -309,10 +309,9 @@ void ScanMarkup(std::string_view source, MarkupSyntax syntax, const MarkupVisito
 }
 
 std::string ApplyReplacements(std::string_view source, std::vector<Replacement> replacements) {
-  std::stable_sort(replacements.begin(), replacements.end(),
-                   [](const Replacement& a, const Replacement& b) {
-                     return a.span.begin < b.span.begin;
-                   });
+  std::stable_sort(
+      replacements.begin(), replacements.end(),
+      [](const Replacement& a, const Replacement& b) { return a.span.begin < b.span.begin; });
   std::string out;
   out.reserve(source.size());
   std::size_t at = 0;
@@ -331,12 +330,23 @@ std::string EscapeMarkupText(std::string_view text, bool inAttribute) {
   out.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += inAttribute ? "&quot;" : "\""; break;
-      case '\'': out += inAttribute ? "&#39;" : "'"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += inAttribute ? "&quot;" : "\"";
+        break;
+      case '\'':
+        out += inAttribute ? "&#39;" : "'";
+        break;
+      default:
+        out += c;
     }
   }
   return out;

@@ -34,8 +34,8 @@ struct Attribute {
 };
 
 struct StartTag {
-  std::string name;  // as written, with its prefix ("w:p"); the HTML parser's in lower case
-  ByteSpan tag;      // from "<" to after ">"
+  std::string name;    // as written, with its prefix ("w:p"); the HTML parser's in lower case
+  ByteSpan tag;        // from "<" to after ">"
   bool empty = false;  // "<br/>": no end tag follows in the source
   std::vector<Attribute> attributes;
 };

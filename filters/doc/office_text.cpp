@@ -21,7 +21,7 @@ bool In(const std::vector<std::string_view>& names, std::string_view name) {
 
 struct OpenParagraph {
   Passage pieces;
-  std::string key;     // the formatting of the last piece
+  std::string key;        // the formatting of the last piece
   bool joinable = false;  // the next text of the same formatting continues the last piece
 };
 

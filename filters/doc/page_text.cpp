@@ -26,11 +26,10 @@ std::string LocalName(std::string_view name) {
 // (headings, hr, head, header), as in the browser's walk.
 bool EndsPassage(const std::string& name) {
   static constexpr std::array<std::string_view, 34> kNames = {
-      "p",       "tr",      "td",     "th",       "div",     "dl",         "br",
-      "li",      "dd",      "dt",     "input",    "span",    "option",     "ul",
-      "ol",      "table",   "caption", "blockquote", "pre",  "section",    "article",
-      "footer",  "nav",     "aside",  "main",     "figure",  "figcaption", "title",
-      "address", "legend",  "button", "body",     "select",  "textarea"};
+      "p",     "tr",      "td",      "th",     "div",  "dl",     "br",      "li",      "dd",
+      "dt",    "input",   "span",    "option", "ul",   "ol",     "table",   "caption", "blockquote",
+      "pre",   "section", "article", "footer", "nav",  "aside",  "main",    "figure",  "figcaption",
+      "title", "address", "legend",  "button", "body", "select", "textarea"};
   if (!name.empty() && name[0] == 'h') return true;
   return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }

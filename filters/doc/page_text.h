@@ -21,7 +21,7 @@ struct PageText {
   // The root element (html), where the page's language is written or is to be written.
   bool hasRoot = false;
   ByteSpan rootTag;
-  std::size_t rootNameEnd = 0;  // just after "<html"
+  std::size_t rootNameEnd = 0;           // just after "<html"
   std::vector<Attribute> rootLanguages;  // lang, xml:lang as written
 };
 

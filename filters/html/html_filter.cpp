@@ -17,8 +17,8 @@ namespace {
 // as HTML, as a browser reads it.
 MarkupSyntax SyntaxOf(std::string_view source) {
   std::size_t at = 0;
-  while (at < source.size() && (source[at] == ' ' || source[at] == '\t' || source[at] == '\r' ||
-                                source[at] == '\n')) {
+  while (at < source.size() &&
+         (source[at] == ' ' || source[at] == '\t' || source[at] == '\r' || source[at] == '\n')) {
     ++at;
   }
   return source.substr(at).starts_with("<?xml") ? MarkupSyntax::kXml : MarkupSyntax::kHtml;

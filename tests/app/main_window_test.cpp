@@ -278,7 +278,8 @@ class MainWindowTest : public QObject {
     QVERIFY(!Form().LoadFile(broken));
     // A ZIP package (a Word document) is no text for the box; the message says where it goes.
     const QString package = PathIn("letter.docx");
-    std::ofstream(package.toStdString(), std::ios::binary) << std::string("PK\x03\x04\x14\0\0\0", 8);
+    std::ofstream(package.toStdString(), std::ios::binary)
+        << std::string("PK\x03\x04\x14\0\0\0", 8);
     QVERIFY(!Form().LoadFile(package));
     QVERIFY(!Form().LoadFile(PathIn("missing.txt")));
     QVERIFY(!Form().SaveFile(PathIn("no/such/x.rtf")));

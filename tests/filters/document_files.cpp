@@ -20,7 +20,8 @@ std::string MakeZip(const ZipEntries& entries) {
   for (const auto& [name, content] : entries) {
     zip_source_t* part = zip_source_buffer(zip, content.data(), content.size(), 0);
     const zip_int64_t index = zip_file_add(zip, name.c_str(), part, ZIP_FL_ENC_UTF_8);
-    if (name == "mimetype") zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+    if (name == "mimetype")
+      zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
   }
   zip_close(zip);
   std::string bytes;
@@ -228,16 +229,17 @@ ZipEntries TwoChapterBook() {
       "<item id=\"c2\" href=\"text/chapter2.xhtml\" media-type=\"application/xhtml+xml\"/>"
       "<item id=\"css\" href=\"book.css\" media-type=\"text/css\"/>"
       "</manifest><spine><itemref idref=\"c1\"/><itemref idref=\"c2\"/></spine></package>";
-  const std::string nav = Chapter(
-      "Contents",
-      "<nav xmlns:epub=\"http://www.idpf.org/2007/ops\" epub:type=\"toc\"><ol>"
-      "<li><a href=\"text/chapter%201.xhtml\">The river</a></li>"
-      "<li><a href=\"text/chapter2.xhtml\">The hill</a></li></ol></nav>");
-  const std::string first = Chapter(
-      "The river", "<h1>The river</h1>\n<p>The water is <em>very</em> cold today.</p>");
-  const std::string second = Chapter(
-      "The hill", "<h1>The hill</h1>\n<p>We walk to the <a href=\"chapter%201.xhtml\">old</a> "
-                  "house.</p>");
+  const std::string nav =
+      Chapter("Contents",
+              "<nav xmlns:epub=\"http://www.idpf.org/2007/ops\" epub:type=\"toc\"><ol>"
+              "<li><a href=\"text/chapter%201.xhtml\">The river</a></li>"
+              "<li><a href=\"text/chapter2.xhtml\">The hill</a></li></ol></nav>");
+  const std::string first =
+      Chapter("The river", "<h1>The river</h1>\n<p>The water is <em>very</em> cold today.</p>");
+  const std::string second =
+      Chapter("The hill",
+              "<h1>The hill</h1>\n<p>We walk to the <a href=\"chapter%201.xhtml\">old</a> "
+              "house.</p>");
   return {{"mimetype", "application/epub+zip"},
           {"META-INF/container.xml", container},
           {"OEBPS/content.opf", opf},

@@ -105,9 +105,9 @@ std::string LibreOfficeText(const std::string& path) {
   // A profile of its own, so that runs beside other LibreOffice users never wait for each other.
   const std::string profile = "file://" + testing::WriteTempFile("lo-profile", "") + "-dir";
   std::string text;
-  const int status = testing::RunCommand("soffice -env:UserInstallation=" + profile +
-                                             " --headless --cat '" + path + "' 2>/dev/null",
-                                         &text);
+  const int status = testing::RunCommand(
+      "soffice -env:UserInstallation=" + profile + " --headless --cat '" + path + "' 2>/dev/null",
+      &text);
   EXPECT_EQ(status, 0);
   return text;
 }
@@ -152,9 +152,10 @@ TEST(HtmlFilter, TextNodesInBatchesAttributesAndLanguageEverythingElseAsWritten)
 
 TEST(HtmlFilter, TranslationsAreEscapedAndAMismatchedOneLeavesItsPassage) {
   const PluginDriver driver("libhtmlfilter.so");
-  const PluginDriver::Pass escaped = driver.Run(
-      u"<p title=\"Hi\">Tom <b>and</b> Jerry</p>", [](const std::u16string& unit) {
-        return unit == u"Hi" ? u"\"<&'>\"" : u"a < b" + std::u16string(1, kSep) + u"&" + kSep + u"c";
+  const PluginDriver::Pass escaped =
+      driver.Run(u"<p title=\"Hi\">Tom <b>and</b> Jerry</p>", [](const std::u16string& unit) {
+        return unit == u"Hi" ? u"\"<&'>\""
+                             : u"a < b" + std::u16string(1, kSep) + u"&" + kSep + u"c";
       });
   EXPECT_EQ(Utf8(escaped.document),
             "<p title=\"&quot;&lt;&amp;&#39;&gt;&quot;\">a &lt; b <b>&amp;</b> c</p>");
@@ -173,7 +174,8 @@ TEST(HtmlFilter, XhtmlIsReadAsXmlAndRefusedWhenMalformed) {
       u"<?xml version=\"1.0\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"><body>"
       u"<p>One<br/>two <![CDATA[x < y]]> three</p></body></html>";
   const PluginDriver::Pass pass = driver.Run(xhtml, MarkPieces);
-  EXPECT_EQ(pass.units, (std::vector<std::u16string>{u"One", u"two" + std::u16string(1, kSep) + u"three"}));
+  EXPECT_EQ(pass.units,
+            (std::vector<std::u16string>{u"One", u"two" + std::u16string(1, kSep) + u"three"}));
   EXPECT_EQ(Utf8(pass.document),
             "<?xml version=\"1.0\"?>\n<html lang=\"bg\" xml:lang=\"bg\" "
             "xmlns=\"http://www.w3.org/1999/xhtml\"><body><p>[Б One]<br/>[Б two] <![CDATA[x < y]]> "
@@ -211,11 +213,11 @@ TEST(DocxFilter, RunsKeepTheirFormattingInBodyTableHeaderAndFootnote) {
   ASSERT_TRUE(driver.Complete());
   const testing::ZipEntries source = testing::WordDocument();
   const PackagePass pass = RunPackage(driver, testing::MakeZip(source));
-  EXPECT_EQ(pass.units, (std::vector<std::u16string>{
-                            u"The man reads" + std::u16string(1, kSep) + u"a good" + kSep +
-                                u"book in the garden.",
-                            u"Water", u"Bread & milk", u"A note on the book.",
-                            u"The header" + std::u16string(1, kSep) + u"text"}));
+  EXPECT_EQ(pass.units,
+            (std::vector<std::u16string>{u"The man reads" + std::u16string(1, kSep) + u"a good" +
+                                             kSep + u"book in the garden.",
+                                         u"Water", u"Bread & milk", u"A note on the book.",
+                                         u"The header" + std::u16string(1, kSep) + u"text"}));
 
   std::map<std::string, std::string> changed = ChangedEntries(
       source, pass.package, {"word/document.xml", "word/footnotes.xml", "word/header1.xml"});
@@ -244,8 +246,8 @@ TEST(DocxFilter, RunsKeepTheirFormattingInBodyTableHeaderAndFootnote) {
 
   ExpectTool("soffice");
   const std::string text = LibreOfficeText(testing::WriteTempFile("out.docx", pass.package));
-  for (const char* piece : {"[Б The man reads] [Б a good] [Б book in the garden.]", "[Б Water]",
-                            "[Б Bread & milk]"}) {
+  for (const char* piece :
+       {"[Б The man reads] [Б a good] [Б book in the garden.]", "[Б Water]", "[Б Bread & milk]"}) {
     EXPECT_NE(text.find(piece), std::string::npos) << piece << " in:\n" << text;
   }
 }
@@ -256,11 +258,10 @@ TEST(OdtFilter, SpansTablesNotesAndHeadersEachInTheirPlace) {
   const testing::ZipEntries source = testing::OpenDocumentText();
   const PackagePass pass = RunPackage(driver, testing::MakeZip(source));
   EXPECT_EQ(pass.units,
-            (std::vector<std::u16string>{
-                u"The garden", u"A note on the book.",
-                u"The man reads" + std::u16string(1, kSep) + u"a good" + kSep + u"book" + kSep +
-                    u"in the" + kSep + u"garden.",
-                u"Water", u"Bread & milk", u"The header"}));
+            (std::vector<std::u16string>{u"The garden", u"A note on the book.",
+                                         u"The man reads" + std::u16string(1, kSep) + u"a good" +
+                                             kSep + u"book" + kSep + u"in the" + kSep + u"garden.",
+                                         u"Water", u"Bread & milk", u"The header"}));
 
   std::map<std::string, std::string> changed =
       ChangedEntries(source, pass.package, {"content.xml", "styles.xml"});
@@ -294,22 +295,22 @@ TEST(EpubFilter, BothChaptersAndTheContentsInReadingOrderLanguageSetThroughout) 
   ASSERT_TRUE(driver.Complete());
   const testing::ZipEntries source = testing::TwoChapterBook();
   const PackagePass pass = RunPackage(driver, testing::MakeZip(source));
-  EXPECT_EQ(pass.units, (std::vector<std::u16string>{
-                            u"The river", u"The river",
-                            u"The water is" + std::u16string(1, kSep) + u"very" + kSep +
-                                u"cold today.",
-                            u"The hill", u"The hill",
-                            u"We walk to the" + std::u16string(1, kSep) + u"old" + kSep + u"house.",
-                            u"Contents", u"The river", u"The hill"}));
+  EXPECT_EQ(
+      pass.units,
+      (std::vector<std::u16string>{
+          u"The river", u"The river",
+          u"The water is" + std::u16string(1, kSep) + u"very" + kSep + u"cold today.", u"The hill",
+          u"The hill", u"We walk to the" + std::u16string(1, kSep) + u"old" + kSep + u"house.",
+          u"Contents", u"The river", u"The hill"}));
 
-  std::map<std::string, std::string> changed = ChangedEntries(
-      source, pass.package,
-      {"OEBPS/content.opf", "OEBPS/nav.xhtml", "OEBPS/text/chapter 1.xhtml",
-       "OEBPS/text/chapter2.xhtml"});
+  std::map<std::string, std::string> changed =
+      ChangedEntries(source, pass.package,
+                     {"OEBPS/content.opf", "OEBPS/nav.xhtml", "OEBPS/text/chapter 1.xhtml",
+                      "OEBPS/text/chapter2.xhtml"});
   EXPECT_EQ(changed["OEBPS/content.opf"],
             Replace(source[2].second, "<dc:language>en<", "<dc:language>bg<"));
-  std::string first = Replace(source[4].second, "lang=\"en\" xml:lang=\"en\"",
-                              "lang=\"bg\" xml:lang=\"bg\"");
+  std::string first =
+      Replace(source[4].second, "lang=\"en\" xml:lang=\"en\"", "lang=\"bg\" xml:lang=\"bg\"");
   first = Replace(first, "<title>The river<", "<title>[Б The river]<");
   first = Replace(first, "<h1>The river<", "<h1>[Б The river]<");
   first = Replace(first, "<p>The water is <em>very</em> cold today.</p>",
@@ -325,9 +326,9 @@ TEST(EpubFilter, BothChaptersAndTheContentsInReadingOrderLanguageSetThroughout) 
   ASSERT_TRUE(std::filesystem::exists(kEpubCheck)) << kEpubCheck << " is not installed";
   const std::string path = testing::WriteTempFile("out.epub", pass.package);
   std::string report;
-  EXPECT_EQ(testing::RunCommand(std::string("java -jar ") + kEpubCheck + " '" + path + "' 2>&1",
-                                &report),
-            0)
+  EXPECT_EQ(
+      testing::RunCommand(std::string("java -jar ") + kEpubCheck + " '" + path + "' 2>&1", &report),
+      0)
       << report;
   EXPECT_NE(report.find("0 fatals / 0 errors"), std::string::npos) << report;
 }
@@ -389,8 +390,8 @@ TEST_F(DocumentHostTest, ThePieceOfEachSegmentGoesBackToItsOwnNode) {
   // The whole sentence went to the engine as one batch, not node by node.
   EXPECT_EQ(engine_.flushes, 1);
 
-  const std::string out = Utf8(Translate("a.docx", PackageToText(testing::MakeZip(
-                                                       testing::WordDocument()))));
+  const std::string out =
+      Utf8(Translate("a.docx", PackageToText(testing::MakeZip(testing::WordDocument()))));
   const std::optional<std::string> package = TextToPackage(Utf8ToWide(out));
   ASSERT_TRUE(package.has_value());
   const std::map<std::string, std::string> entries = testing::ReadZip(*package);
