@@ -14,6 +14,8 @@ namespace {
 // No part of a document we translate is near this; a larger entry is a damaged or hostile
 // package, and is refused before it is inflated.
 constexpr zip_uint64_t kMaxEntryBytes = 256u * 1024 * 1024;
+// Nor, all parts read together, near this.
+constexpr zip_uint64_t kMaxReadBytes = 1024u * 1024 * 1024;
 
 [[noreturn]] void Fail(const std::string& what, zip_error_t* error) {
   std::string message = what;
@@ -73,7 +75,10 @@ std::string Package::Read(const std::string& name) const {
   if (zip_stat(zip, name.c_str(), 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
     throw DocumentError{"the package has no part " + name};
   }
-  if (stat.size > kMaxEntryBytes) throw DocumentError{"the part " + name + " is too large"};
+  if (stat.size > kMaxEntryBytes || stat.size > kMaxReadBytes - read_) {
+    throw DocumentError{"the part " + name + " is too large"};
+  }
+  read_ += stat.size;
   zip_file_t* file = zip_fopen(zip, name.c_str(), 0);
   if (file == nullptr) throw DocumentError{"damaged ZIP package: cannot open " + name};
   std::string content(static_cast<std::size_t>(stat.size), '\0');

@@ -4,6 +4,7 @@
 // libzip. Only the parts a filter changes are written anew; every other entry goes into the new
 // package as it was, compressed bytes and all.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@ class Package {
 
  private:
   std::string bytes_;
+  mutable std::uint64_t read_ = 0;  // bytes inflated so far, bounded
   struct Archive;
   std::unique_ptr<Archive> archive_;
 };
