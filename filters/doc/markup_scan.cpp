@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/base/encoding.h"
+
 namespace lexmira::doc {
 
 namespace {
@@ -248,6 +250,11 @@ void ScanMarkup(std::string_view source, MarkupSyntax syntax, const MarkupVisito
   if (source.size() > static_cast<std::size_t>(INT32_MAX)) {
     throw DocumentError{"the document is too large"};
   }
+  bool valid = true;
+  Utf8ToWide(source, &valid);
+  if (!valid || source.find('\0') != std::string_view::npos) {
+    throw DocumentError{"the text is not UTF-8"};
+  }
   Scanner scanner(source, syntax, visitor);
   xmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
@@ -268,16 +275,12 @@ void ScanMarkup(std::string_view source, MarkupSyntax syntax, const MarkupVisito
     context.reset(htmlCreateMemoryParserCtxt(source.data(), size));
     if (!context) throw DocumentError{"out of memory"};
     std::memcpy(context->sax, &sax, sizeof(htmlSAXHandler));
+    // The source is UTF-8 whatever the page declares (the program decoded it already, a
+    // package's parts are UTF-8), and it is read without a converter, so that the parser's
+    // count of bytes read is the position in the source.
     htmlCtxtUseOptions(context.get(), HTML_PARSE_NOIMPLIED | HTML_PARSE_NONET | HTML_PARSE_NOERROR |
-                                          HTML_PARSE_NOWARNING);
-    // The program has already decoded the page; its own charset declaration must not make the
-    // parser read the bytes again in another encoding.
-    if (xmlCharEncodingHandlerPtr utf8 = xmlFindCharEncodingHandler("UTF-8")) {
-      xmlSwitchToEncoding(context.get(), utf8);
-      if (context->input->encoding != nullptr)
-        xmlFree(const_cast<xmlChar*>(context->input->encoding));
-      context->input->encoding = xmlStrdup(reinterpret_cast<const xmlChar*>("UTF-8"));
-    }
+                                          HTML_PARSE_NOWARNING | HTML_PARSE_IGNORE_ENC);
+    context->charset = XML_CHAR_ENCODING_UTF8;
   } else {
     sax.initialized = XML_SAX2_MAGIC;
     sax.startElementNs = OnXmlStart;
@@ -286,7 +289,8 @@ void ScanMarkup(std::string_view source, MarkupSyntax syntax, const MarkupVisito
     if (!context) throw DocumentError{"out of memory"};
     std::memcpy(context->sax, &sax, sizeof(xmlSAXHandler));
     // No entity is expanded and no DTD or other outside resource is read.
-    xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    xmlCtxtUseOptions(context.get(), XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                                         XML_PARSE_IGNORE_ENC);
   }
   context->_private = &scanner;
   context->userData = context.get();

@@ -208,6 +208,31 @@ TEST(HtmlFilter, PassagesHoldAtMostOneHundredPiecesAndProgressGrows) {
   EXPECT_EQ(driver.Done(), page);
 }
 
+TEST(HtmlFilter, ALongPageInAnyDeclaredEncodingIsWalkedToItsEnd) {
+  // Longer than anything the parser reads in one go; the page says it is code page 1251, but
+  // the program hands it over already decoded.
+  const PluginDriver driver("libhtmlfilter.so");
+  std::u16string page = u"<html><head><meta charset=\"windows-1251\"></head><body>\n";
+  std::u16string expected = page;
+  constexpr int kParagraphs = 900;  // the driver's limit is 1000 units
+  const std::u16string words = u"Котка café and a rather long sentence that goes on, ";
+  for (int i = 0; i < kParagraphs; ++i) {
+    page += u"<p>" + words + words + u"<b>bold</b> end.</p>\n";
+    expected +=
+        u"<p>[Б " + words + words.substr(0, words.size() - 1) + u"] <b>[Б bold]</b> [Б end.]</p>\n";
+  }
+  page += u"</body></html>\n";
+  expected += u"</body></html>\n";
+  const PluginDriver::Pass pass = driver.Run(page, MarkPieces);
+  EXPECT_EQ(pass.units.size(), static_cast<std::size_t>(kParagraphs));
+  const std::string want = Replace(Utf8(expected), "<html>", "<html lang=\"bg\">");
+  const std::string got = Utf8(pass.document);
+  const auto differ = std::mismatch(want.begin(), want.end(), got.begin(), got.end());
+  EXPECT_TRUE(differ.first == want.end() && differ.second == got.end())
+      << "the page differs from byte " << (differ.first - want.begin()) << ": "
+      << got.substr(static_cast<std::size_t>(differ.second - got.begin()), 80);
+}
+
 TEST(DocxFilter, RunsKeepTheirFormattingInBodyTableHeaderAndFootnote) {
   const PluginDriver driver("libdocxfilter.so");
   ASSERT_TRUE(driver.Complete());
