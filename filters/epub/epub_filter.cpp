@@ -1,7 +1,7 @@
 // epubfilter: e-books (".epub"). Each XHTML content document, in reading order, goes through the
-// web-page rules; the package's metadata language and each document's language become the
-// target's; every other entry of the book (images, styles, the table of contents file) stays as
-// it was.
+// web-page rules, and the titles of an EPUB 2 table of contents (NCX) are translated with them;
+// the package's metadata language and each document's language become the target's; every other
+// entry of the book (images, style sheets, fonts) stays as it was.
 
 #include <algorithm>
 #include <map>
@@ -91,12 +91,35 @@ std::string RootFile(std::string_view container) {
 
 struct BookPlan {
   std::vector<std::string> contents;  // the XHTML documents, in reading order
+  std::string tableOfContents;        // an EPUB 2 book's NCX file, if any
 };
+
+// The titles of an NCX table of contents (the book's title, each entry's label), each a passage.
+std::vector<Passage> CollectContentsTitles(std::string_view ncx, int part) {
+  std::vector<Passage> passages;
+  int inText = 0;
+  MarkupVisitor visitor;
+  visitor.startTag = [&](const StartTag& tag) {
+    if (LocalName(tag.name) == "text") ++inText;
+  };
+  visitor.endTag = [&](std::string_view name, std::size_t) {
+    if (LocalName(name) == "text" && inText > 0) --inText;
+  };
+  visitor.text = [&](const TextRun& run) {
+    if (inText == 0) return;
+    const std::size_t first = run.text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return;
+    passages.push_back({Piece{part, {run.span}, run.text, false, std::nullopt}});
+  };
+  ScanMarkup(ncx, MarkupSyntax::kXml, visitor);
+  return passages;
+}
 
 BookPlan ReadPackageFile(const std::string& opfName, std::string_view opf) {
   std::map<std::string, std::string> xhtmlById;
   std::vector<std::string> manifestOrder;
   std::vector<std::string> spine;
+  std::string ncx;
   MarkupVisitor visitor;
   visitor.startTag = [&](const StartTag& tag) {
     const std::string name = LocalName(tag.name);
@@ -105,9 +128,13 @@ BookPlan ReadPackageFile(const std::string& opfName, std::string_view opf) {
       const Attribute* href = Find(tag, "href");
       const Attribute* type = Find(tag, "media-type");
       if (id == nullptr || href == nullptr || type == nullptr) return;
-      if (type->value != "application/xhtml+xml") return;
       const std::string resolved = ResolveHref(opfName, href->value);
       if (resolved.empty()) return;
+      if (type->value == "application/x-dtbncx+xml") {
+        if (ncx.empty()) ncx = resolved;
+        return;
+      }
+      if (type->value != "application/xhtml+xml") return;
       xhtmlById[id->value] = resolved;
       manifestOrder.push_back(resolved);
     } else if (name == "itemref") {
@@ -125,6 +152,7 @@ BookPlan ReadPackageFile(const std::string& opfName, std::string_view opf) {
     if (const auto found = xhtmlById.find(id); found != xhtmlById.end()) add(found->second);
   }
   for (const std::string& name : manifestOrder) add(name);  // the navigation document, notes
+  plan.tableOfContents = ncx;
   return plan;
 }
 
@@ -189,6 +217,9 @@ std::unique_ptr<Document> ReadDocument(std::u16string_view text) {
           return LanguageReplacements(xml, CollectPage(xml, MarkupSyntax::kXml, -1),
                                       MarkupSyntax::kXml, language);
         });
+  }
+  if (!plan.tableOfContents.empty() && package.Has(plan.tableOfContents)) {
+    document->AddPart(plan.tableOfContents, CollectContentsTitles);
   }
   return document;
 }

@@ -228,7 +228,9 @@ ZipEntries TwoChapterBook() {
       "<item id=\"c1\" href=\"text/chapter%201.xhtml\" media-type=\"application/xhtml+xml\"/>"
       "<item id=\"c2\" href=\"text/chapter2.xhtml\" media-type=\"application/xhtml+xml\"/>"
       "<item id=\"css\" href=\"book.css\" media-type=\"text/css\"/>"
-      "</manifest><spine><itemref idref=\"c1\"/><itemref idref=\"c2\"/></spine></package>";
+      "<item id=\"ncx\" href=\"toc.ncx\" media-type=\"application/x-dtbncx+xml\"/>"
+      "</manifest><spine toc=\"ncx\"><itemref idref=\"c1\"/><itemref "
+      "idref=\"c2\"/></spine></package>";
   const std::string nav =
       Chapter("Contents",
               "<nav xmlns:epub=\"http://www.idpf.org/2007/ops\" epub:type=\"toc\"><ol>"
@@ -240,13 +242,24 @@ ZipEntries TwoChapterBook() {
       Chapter("The hill",
               "<h1>The hill</h1>\n<p>We walk to the <a href=\"chapter%201.xhtml\">old</a> "
               "house.</p>");
+  // The table of contents of EPUB 2 readers, which EPUB 3 books still carry.
+  const std::string ncx =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\"><head>"
+      "<meta name=\"dtb:uid\" content=\"urn:uuid:8d4c2a4e-1f1b-4f55-9a3c-2b6f0a1c9e01\"/>"
+      "</head><docTitle><text>Two Walks</text></docTitle><navMap>"
+      "<navPoint id=\"p1\" playOrder=\"1\"><navLabel><text>The river</text></navLabel>"
+      "<content src=\"text/chapter%201.xhtml\"/></navPoint>"
+      "<navPoint id=\"p2\" playOrder=\"2\"><navLabel><text>The hill</text></navLabel>"
+      "<content src=\"text/chapter2.xhtml\"/></navPoint></navMap></ncx>";
   return {{"mimetype", "application/epub+zip"},
           {"META-INF/container.xml", container},
           {"OEBPS/content.opf", opf},
           {"OEBPS/nav.xhtml", nav},
           {"OEBPS/text/chapter 1.xhtml", first},
           {"OEBPS/text/chapter2.xhtml", second},
-          {"OEBPS/book.css", "p { margin: 0 }\n"}};
+          {"OEBPS/book.css", "p { margin: 0 }\n"},
+          {"OEBPS/toc.ncx", ncx}};
 }
 
 int RunCommand(const std::string& command, std::string* output) {

@@ -326,12 +326,12 @@ TEST(EpubFilter, BothChaptersAndTheContentsInReadingOrderLanguageSetThroughout) 
           u"The river", u"The river",
           u"The water is" + std::u16string(1, kSep) + u"very" + kSep + u"cold today.", u"The hill",
           u"The hill", u"We walk to the" + std::u16string(1, kSep) + u"old" + kSep + u"house.",
-          u"Contents", u"The river", u"The hill"}));
+          u"Contents", u"The river", u"The hill", u"Two Walks", u"The river", u"The hill"}));
 
   std::map<std::string, std::string> changed =
       ChangedEntries(source, pass.package,
                      {"OEBPS/content.opf", "OEBPS/nav.xhtml", "OEBPS/text/chapter 1.xhtml",
-                      "OEBPS/text/chapter2.xhtml"});
+                      "OEBPS/text/chapter2.xhtml", "OEBPS/toc.ncx"});
   EXPECT_EQ(changed["OEBPS/content.opf"],
             Replace(source[2].second, "<dc:language>en<", "<dc:language>bg<"));
   std::string first =
@@ -347,6 +347,11 @@ TEST(EpubFilter, BothChaptersAndTheContentsInReadingOrderLanguageSetThroughout) 
 
   // Debian ships epubcheck as a Java archive; it is run through Java, as no jar handler may be
   // registered with the kernel.
+  EXPECT_NE(changed["OEBPS/toc.ncx"].find("<docTitle><text>[Б Two Walks]</text></docTitle>"),
+            std::string::npos);
+  EXPECT_NE(changed["OEBPS/toc.ncx"].find("<content src=\"text/chapter%201.xhtml\"/>"),
+            std::string::npos);
+
   ExpectTool("java");
   ASSERT_TRUE(std::filesystem::exists(kEpubCheck)) << kEpubCheck << " is not installed";
   const std::string path = testing::WriteTempFile("out.epub", pass.package);
