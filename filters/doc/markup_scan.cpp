@@ -180,8 +180,6 @@ class Scanner {
     if (visitor_.text) visitor_.text(run_);
   }
 
-  MarkupSyntax syntax() const { return syntax_; }
-
  private:
   std::string_view source_;
   MarkupSyntax syntax_;
