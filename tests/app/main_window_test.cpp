@@ -338,6 +338,34 @@ class MainWindowTest : public QObject {
     QVERIFY(boxes.SeenBoxes().empty());
   }
 
+  void aTranslatedWebPageIsSavedAsAPageWithItsMarkUp() {
+    MessageBoxAnswerer boxes;
+    StartWith({"libhtmlfilter.so", "libtxtfilter.so"});
+    const QString source = PathIn("page.htm");
+    std::ofstream(source.toStdString(), std::ios::binary)
+        << "<html><body>\n<p class=x>hello there</p>\n<p><a href=\"a.html\">friend</a></p>\n"
+           "<script>var s = \"not text\";</script>\n</body></html>\n";
+    QVERIFY(Form().LoadFile(source));
+    QCOMPARE(Child<QComboBox>("FilterList")->currentText(), QStringLiteral("Web Pages (.html)"));
+    QSignalSpy finished(&Form(), &TMainForm::TranslationFinished);
+    QTest::mouseClick(Translate(), Qt::LeftButton);
+    QTRY_COMPARE(finished.count(), 1);
+
+    const QString saved = PathIn("translated");
+    {
+      FileDialogAnswerer answer(saved);
+      QTest::mouseClick(Child<QToolButton>("btnSave"), Qt::LeftButton);
+      QCOMPARE(answer.filters.constFirst(), QStringLiteral("Web Pages (*.html)"));
+    }
+    std::ifstream in(saved.toStdString() + ".html", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    QCOMPARE(QString::fromStdString(bytes),
+             QStringLiteral("<html><body>\n<p class=x>HELLO THERE</p>\n<p><a href=\"a.html\">"
+                            "FRIEND</a></p>\n<script>var s = \"not text\";</script>\n"
+                            "</body></html>\n"));
+    QVERIFY(boxes.SeenBoxes().empty());
+  }
+
   void theFileDialogsSpeakTheInterfaceLanguage() {
     StartWith();
     const QString file = PathIn("typed.txt");
