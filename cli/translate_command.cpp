@@ -156,11 +156,14 @@ int RunTranslate(int argc, char** argv) {
     if (filter.empty() && !input.empty() && input != "-") filter = DefaultFilterForFile(input);
     if (IsPackage(bytes)) {
       // A word-processor document or an e-book goes to its filter as it is, byte for byte.
+      if (filter.empty() || filter == "txt") {
+        throw Error("this is a ZIP package; name its filter: --filter docx, odt or epub");
+      }
       LoadTranslator(options);
       TargetLanguage = target;
       ResetEngine();
       const std::optional<std::string> package =
-          TextToPackage(TranslateWithFilter(filter.empty() ? "txt" : filter, PackageToText(bytes)));
+          TextToPackage(TranslateWithFilter(filter, PackageToText(bytes)));
       if (!package) throw Error("the filter \"" + filter + "\" does not read ZIP packages");
       WriteOutput(output, *package);
       return 0;

@@ -454,6 +454,12 @@ TEST(DocumentFilesThroughTheCommandLine, PackagesGoInAndComeOutWholeOrNotAtAll) 
   EXPECT_EQ(testing::RunCommand(cli + "'" + damaged + "' -o '" + nowhere + "' 2>&1", &report), 1);
   EXPECT_NE(report.find("damaged ZIP package"), std::string::npos) << report;
   EXPECT_FALSE(std::filesystem::exists(nowhere));
+
+  // A package whose name asks for no document filter is not taken for text.
+  const std::string unnamed = testing::WriteTempFile("letter.zip", word);
+  EXPECT_EQ(testing::RunCommand(cli + "'" + unnamed + "' -o '" + nowhere + "' 2>&1", &report), 1);
+  EXPECT_NE(report.find("--filter docx, odt or epub"), std::string::npos) << report;
+  EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
 }  // namespace
