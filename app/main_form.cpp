@@ -47,6 +47,7 @@
 #include "engine/base/error.h"
 #include "engine/engine_state.h"
 #include "filters/filter_host.h"
+#include "filters/filter_plugin.h"
 #include "filters/interface_language.h"
 #include "integration/http_server.h"
 
@@ -636,6 +637,14 @@ bool TMainForm::LoadFile(const QString& path) {
     } else {
       const std::string_view data(bytes.constData(), static_cast<std::size_t>(bytes.size()));
       try {
+        if (IsPackage(data)) {
+          // A word-processor document or an e-book is no text for the text boxes; it is
+          // translated file to file.
+          throw Error(English() ? "it is a Word, OpenDocument or EPUB document; translate it "
+                                  "with: lexmira-cli translate FILE -o OUTPUT"
+                                : "това е документ на Word, OpenDocument или EPUB; преведете го "
+                                  "с: lexmira-cli translate ФАЙЛ -o ИЗХОД");
+        }
         if (LooksLikeRtf(data)) {
           const RichDocument document = ReadRtf(data);
           ToTextDocument(document, *input_->document());

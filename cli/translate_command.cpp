@@ -3,10 +3,12 @@
 //                       [--jobs N] [-o FILE] [FILE|-]
 // Translates a plain text (standard input by default) line by line, keeping every line break, or
 // a document through a file filter in one pass: the one named, or for a file the one its
-// extension asks for (".srt", ".sub"). UTF-8 plain text is translated as it is read, with --jobs N
-// worker processes (by default one per core for a text of more than 20,000 words). Input in
-// UTF-16 (with its byte-order mark) or code page 1251 is read whole and written back in its own
-// encoding unless --encoding names another.
+// extension asks for (".srt", ".sub", ".html", ".odt", ".docx", ".epub"). A ZIP package (a
+// word-processor document, an e-book) goes through its filter as bytes and comes back as one.
+// UTF-8 plain text is translated as it is read, with --jobs N worker processes (by default one
+// per core for a text of more than 20,000 words). Input in UTF-16 (with its byte-order mark) or
+// code page 1251 is read whole and written back in its own encoding unless --encoding names
+// another.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -351,6 +353,18 @@ int RunTranslate(int argc, char** argv) {
     }
     const std::string bytes = ReadInput(
         input, filter.empty() ? std::numeric_limits<std::uint64_t>::max() : kMaxFilterInputBytes);
+    if (IsPackage(bytes)) {
+      // A word-processor document or an e-book goes to its filter as it is, byte for byte.
+      if (filter.empty() || filter == "txt") {
+        throw Error("this is a ZIP package; name its filter: --filter docx, odt or epub");
+      }
+      load();
+      const std::optional<std::string> package =
+          TextToPackage(TranslateWithFilter(filter, PackageToText(bytes)));
+      if (!package) throw Error("the filter \"" + filter + "\" does not read ZIP packages");
+      WriteOutput(output, *package);
+      return 0;
+    }
     const DecodedDocument document = DecodeDocument(bytes);
     const std::u16string& text = document.text;
     RefuseNul(bytes, document, InputName(input));

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/base/encoding.h"
+#include "engine/base/text_utils.h"
 #include "engine/base/wide_alloc.h"
 #include "engine/service.h"
 #include "filters/filter_describer.h"
@@ -57,6 +58,38 @@ struct HostStringFree {
   void operator()(char16_t* text) const { WideFree(text); }
 };
 using HostString = std::unique_ptr<char16_t[], HostStringFree>;
+
+// A unit that is a batch (pieces joined by kSegmentSeparator) goes through TranslateSegments
+// a hundred pieces at a time; pieces of nothing but spaces stay as they are, since an empty
+// segment would end the batch early. Any other unit is one text.
+std::u16string TranslateUnit(const std::u16string& unit) {
+  if (unit.find(kSegmentSeparator) == std::u16string::npos) return TranslateText(unit);
+  std::vector<std::u16string> pieces;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t end = unit.find(kSegmentSeparator, at);
+    pieces.push_back(unit.substr(at, end == std::u16string::npos ? end : end - at));
+    if (end == std::u16string::npos) break;
+    at = end + 1;
+  }
+  std::vector<std::size_t> used;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (!WideTrim(pieces[i]).empty()) used.push_back(i);
+  }
+  for (std::size_t first = 0; first < used.size(); first += kMaxSegments) {
+    SegmentBatch batch;
+    const std::size_t count = std::min<std::size_t>(kMaxSegments, used.size() - first);
+    for (std::size_t k = 0; k < count; ++k) batch[k] = pieces[used[first + k]];
+    TranslateSegments(batch);
+    for (std::size_t k = 0; k < count; ++k) pieces[used[first + k]] = batch[k];
+  }
+  std::u16string joined;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i > 0) joined += kSegmentSeparator;
+    joined += pieces[i];
+  }
+  return joined;
+}
 
 HostString MakeHostString(const std::u16string& text) {
   HostString copy(WideDup(text.c_str()));
@@ -271,7 +304,7 @@ FilterPassOutcome FilterHost::RunFilterPass(const std::u16string& source, std::u
         return FilterPassOutcome::kStalled;
       }
       {
-        HostString translation = MakeHostString(TranslateText(unitText16));
+        HostString translation = MakeHostString(TranslateUnit(unitText16));
         char16_t* text = translation.get();
         entry_.setCurrentUnit(&text);
       }
@@ -313,6 +346,12 @@ std::string DefaultFilterForFile(std::string_view fileName) {
   };
   if (endsWith(u".srt")) return "srt";
   if (endsWith(u".sub")) return "sub";
+  for (std::u16string_view page : {u".html", u".htm", u".xhtml"}) {
+    if (endsWith(page)) return "html";
+  }
+  if (endsWith(u".odt")) return "odt";
+  if (endsWith(u".docx")) return "docx";
+  if (endsWith(u".epub")) return "epub";
   return "txt";
 }
 

@@ -138,8 +138,9 @@ class FilterHost {
   std::u16string bindingPath_;
 };
 
-// The filter a file's name asks for when none is named: "srt" for ".srt", "sub" for ".sub"
-// (either case), "txt" for everything else. FindFilter takes the answer.
+// The filter a file's name asks for when none is named (either case): "srt" for ".srt", "sub"
+// for ".sub", "html" for ".html", ".htm" and ".xhtml", "odt", "docx" and "epub" for their own
+// extensions, "txt" for everything else. FindFilter takes the answer.
 std::string DefaultFilterForFile(std::string_view fileName);
 
 }  // namespace lexmira

@@ -17,6 +17,9 @@
 // the translator.
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 // A Boolean result is one byte: 0 is false, anything else true. Filters return 1 for true.
 using WFPBool = std::uint8_t;
@@ -62,5 +65,38 @@ namespace lexmira {
 
 // The folder below the program directory that holds the filters.
 inline constexpr const char* kFilterFolder = "Filter/";
+
+// A unit may be a batch: pieces of one passage (the text nodes of a paragraph, the runs of a
+// word-processor paragraph) joined by this separator, which no document text carries. The program
+// translates such a unit through the segment batch, so a sentence broken by inline mark-up is
+// still one sentence to the engine, and hands back the translations joined the same way, one
+// for each piece, in order.
+inline constexpr char16_t kSegmentSeparator = u'\x1E';
+
+// A document stored as a ZIP package (a word-processor document, an e-book) crosses the
+// interface as its bytes, each byte b as the character kPackageByteBase + b, so that no NUL
+// cuts it short and the host never needs to look inside.
+inline constexpr char16_t kPackageByteBase = u'\xF000';
+
+// A ZIP package opens with a local file header.
+inline bool IsPackage(std::string_view bytes) { return bytes.starts_with("PK\x03\x04"); }
+
+inline std::u16string PackageToText(std::string_view bytes) {
+  std::u16string text(bytes.size(), u'\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    text[i] = static_cast<char16_t>(kPackageByteBase + static_cast<unsigned char>(bytes[i]));
+  }
+  return text;
+}
+
+// Nothing when text is no package in transit: a character outside the byte range.
+inline std::optional<std::string> TextToPackage(std::u16string_view text) {
+  std::string bytes(text.size(), '\0');
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] < kPackageByteBase || text[i] > kPackageByteBase + 0xFF) return std::nullopt;
+    bytes[i] = static_cast<char>(text[i] - kPackageByteBase);
+  }
+  return bytes;
+}
 
 }  // namespace lexmira

@@ -276,10 +276,16 @@ class MainWindowTest : public QObject {
     const QString broken = PathIn("broken.rtf");
     std::ofstream(broken.toStdString(), std::ios::binary) << "{\\rtf1 {\\pict\\bin999 x}}";
     QVERIFY(!Form().LoadFile(broken));
+    // A ZIP package (a Word document) is no text for the box; the message says where it goes.
+    const QString package = PathIn("letter.docx");
+    std::ofstream(package.toStdString(), std::ios::binary)
+        << std::string("PK\x03\x04\x14\0\0\0", 8);
+    QVERIFY(!Form().LoadFile(package));
     QVERIFY(!Form().LoadFile(PathIn("missing.txt")));
     QVERIFY(!Form().SaveFile(PathIn("no/such/x.rtf")));
     QCOMPARE(input->toPlainText(), QStringLiteral("Кой е там?"));
-    QCOMPARE(boxes.SeenBoxes().size(), 3u);
+    QCOMPARE(boxes.SeenBoxes().size(), 4u);
+    QVERIFY(boxes.Texts()[1].contains(QStringLiteral("lexmira-cli translate")));
     QVERIFY(boxes.Texts()[0].startsWith(QStringLiteral("Файлът \"") + broken));
     QVERIFY(boxes.Texts()[0].contains(QStringLiteral("binary data runs past the end")));
     QCOMPARE(boxes.SeenBoxes()[1].title, QStringLiteral(" Error "));
@@ -329,6 +335,34 @@ class MainWindowTest : public QObject {
     QCOMPARE(pclose(pipe), 0);
     QCOMPARE(cues,
              std::string("1\t00:00:01,000\t00:00:03,000\t2\n2\t00:00:04,000\t00:00:06,500\t2\n"));
+    QVERIFY(boxes.SeenBoxes().empty());
+  }
+
+  void aTranslatedWebPageIsSavedAsAPageWithItsMarkUp() {
+    MessageBoxAnswerer boxes;
+    StartWith({"libhtmlfilter.so", "libtxtfilter.so"});
+    const QString source = PathIn("page.htm");
+    std::ofstream(source.toStdString(), std::ios::binary)
+        << "<html><body>\n<p class=x>hello there</p>\n<p><a href=\"a.html\">friend</a></p>\n"
+           "<script>var s = \"not text\";</script>\n</body></html>\n";
+    QVERIFY(Form().LoadFile(source));
+    QCOMPARE(Child<QComboBox>("FilterList")->currentText(), QStringLiteral("Web Pages (.html)"));
+    QSignalSpy finished(&Form(), &TMainForm::TranslationFinished);
+    QTest::mouseClick(Translate(), Qt::LeftButton);
+    QTRY_COMPARE(finished.count(), 1);
+
+    const QString saved = PathIn("translated");
+    {
+      FileDialogAnswerer answer(saved);
+      QTest::mouseClick(Child<QToolButton>("btnSave"), Qt::LeftButton);
+      QCOMPARE(answer.filters.constFirst(), QStringLiteral("Web Pages (*.html)"));
+    }
+    std::ifstream in(saved.toStdString() + ".html", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    QCOMPARE(QString::fromStdString(bytes),
+             QStringLiteral("<html><body>\n<p class=x>HELLO THERE</p>\n<p><a href=\"a.html\">"
+                            "FRIEND</a></p>\n<script>var s = \"not text\";</script>\n"
+                            "</body></html>\n"));
     QVERIFY(boxes.SeenBoxes().empty());
   }
 

@@ -18,10 +18,15 @@ TEST(CliFilters, ListsTheInstalledFilters) {
   const int status = pclose(out);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(text,
-            "libsrtfilter.so\tDivX Subtitles (.srt)\tФилтър за субтитри на DivX филми.\n"
-            "libsubfilter.so\tDivX Subtitles (.sub)\tФилтър за субтитри на DivX филми.\n"
-            "libtxtfilter.so\tPlain Text (.txt)\tФилтър за обикновен текст.\n");
+  EXPECT_EQ(
+      text,
+      "libdocxfilter.so\tWord Documents (.docx)\tФилтър за документи на Word.\n"
+      "libepubfilter.so\tE-books (.epub)\tФилтър за електронни книги EPUB.\n"
+      "libhtmlfilter.so\tWeb Pages (.html)\tФилтър за уеб страници (HTML и XHTML).\n"
+      "libodtfilter.so\tOpenDocument Text (.odt)\tФилтър за текстови документи OpenDocument.\n"
+      "libsrtfilter.so\tDivX Subtitles (.srt)\tФилтър за субтитри на DivX филми.\n"
+      "libsubfilter.so\tDivX Subtitles (.sub)\tФилтър за субтитри на DivX филми.\n"
+      "libtxtfilter.so\tPlain Text (.txt)\tФилтър за обикновен текст.\n");
 }
 
 }  // namespace

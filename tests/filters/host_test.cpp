@@ -209,16 +209,23 @@ TEST(FilterNames, FindAndDefaultFilter) {
   FilterHost host;
   host.LoadFilterList(std::string(LEXMIRA_BIN_DIR) + "/");
   const std::pair<const char*, int> found[] = {
-      {"srt", 0},  {"SUB", 1}, {"txtfilter", 2}, {"libsrtfilter.so", 0}, {"Plain Text (.txt)", 2},
-      {"doc", -1}, {"", -1},
+      {"docx", 0},
+      {"html", 2},
+      {"srt", 4},
+      {"SUB", 5},
+      {"txtfilter", 6},
+      {"libsrtfilter.so", 4},
+      {"Plain Text (.txt)", 6},
+      {"doc", -1},
+      {"", -1},
   };
   for (const auto& [what, index] : found) EXPECT_EQ(host.FindFilter(what), index) << what;
 
-  const std::pair<const char*, const char*> defaults[] = {{"movie.srt", "srt"},
-                                                          {"MOVIE.SUB", "sub"},
-                                                          {"notes.txt", "txt"},
-                                                          {"srt", "txt"},
-                                                          {"archive.sub.gz", "txt"}};
+  const std::pair<const char*, const char*> defaults[] = {
+      {"movie.srt", "srt"},    {"MOVIE.SUB", "sub"},      {"notes.txt", "txt"},
+      {"srt", "txt"},          {"archive.sub.gz", "txt"}, {"page.html", "html"},
+      {"PAGE.HTM", "html"},    {"chapter.xhtml", "html"}, {"letter.odt", "odt"},
+      {"letter.docx", "docx"}, {"letter.doc", "txt"},     {"book.epub", "epub"}};
   for (const auto& [file, filter] : defaults) EXPECT_EQ(DefaultFilterForFile(file), filter) << file;
 }
 
