@@ -35,12 +35,17 @@ CLASSES = {
     "en_be": 24,
 }
 CONFIDENCE = {"core": 1.6, "names": 1.6, "freedict": 1.0, "bgoffice": 0.8, "apertium": 0.6,
-              "wordnet": 0.4, "prefixed": 0.4}
+              "wordnet": 0.4, "prefixed": 0.4, "partner": 0.5}
 # The prefixes that make a Bulgarian perfective verb of an imperfective one ("ям" → "изям"),
 # longest first.
 VERB_PREFIXES = ["пред", "въз", "над", "под", "раз", "про", "пре", "при", "из", "за", "на", "по",
                  "от", "до", "об", "с", "у", "в", "о"]
 PREFIXED_TRANSLATIONS = 2
+# How a perfective made by a suffix ("съглася", "хвърля", "реша", "стана") has its imperfective
+# partner ("съгласявам", "хвърлям", "решавам", "ставам"): the letters it drops and the ending the
+# partner adds, tried in this order.
+PARTNER_SUFFIXES = [("я", "явам"), ("я", "ям"), ("ея", "явам"), ("а", "авам"), ("на", "вам"),
+                    ("на", "ам"), ("а", "ам"), ("я", "вам"), ("ея", "ям")]
 APERTIUM_POS = {"n": "noun", "adj": "adj", "vblex": "verb", "adv": "adv", "np": "name",
                 "pr": "prep", "cnjcoo": "conj", "cnjsub": "conj", "prn": "pron", "num": "numeral"}
 # The category a component of a multi-word entry is taken as when it has several.
@@ -337,15 +342,49 @@ class Build:
         self.log("names: %d; %d Bulgarian names transliterated" % (len(found), transliterated))
 
     def read_prefixed_verbs(self):
-        """A Bulgarian verb no dictionary translates that is a prefix and a translated verb
-        ("изям", "изпия") is mostly the perfective of that verb: it takes the verb's first
-        English translations, with the lowest confidence."""
+        """A Bulgarian verb no dictionary translates is mostly the perfective of a verb that one
+        does. One made by a suffix ("съглася" of "съгласявам", "хвърля" of "хвърлям") takes its
+        imperfective partner's first English translations; one that is a prefix and a translated
+        verb ("изям", "изпия") takes that verb's, with the lowest confidence."""
         english_of = defaultdict(list)
         for t in self.translations:
             if t.pos == "verb" and t.source in ("core", "freedict", "bgoffice", "apertium"):
                 bulgarian = t.bulgarian.strip().lower()
                 if " " not in bulgarian:
                     english_of[bulgarian].append((-CONFIDENCE[t.source], t.sense, t.rank, t.english))
+
+        def first_translations(verb):
+            # The commonest English verbs first: "хвърлям" is "throw" before "fling".
+            seen = []
+            for *_, english in sorted((c - self.english_frequency(e, "verb") + READ_SENSE_STEP * sense,
+                                       rank, e) for c, sense, rank, e in english_of[verb]):
+                if english.lower() not in seen and "'" not in english:
+                    seen.append(english.lower())
+            return seen[:PREFIXED_TRANSLATIONS]
+
+        given = []
+        untranslated = [(form, w) for (lang, form, category), w in self.words.items()
+                        if lang == "bg" and category == "verb" and w.forms and form not in english_of
+                        and "imperf" not in w.lexical]
+        for form, w in untranslated:
+            for drop, ending in PARTNER_SUFFIXES:
+                partner = form[:-len(drop)] + ending
+                if not form.endswith(drop) or partner not in english_of:
+                    continue
+                pw = self.words.get(("bg", partner, "verb"))
+                if pw is None or "perf" in pw.lexical:
+                    continue
+                given.append((form, first_translations(partner)))
+                break
+        # The perfectives count as translated from here on: a prefix before one ("разсъглася")
+        # is no verb of its own.
+        for form, translations in given:
+            for rank, english in enumerate(translations):
+                self.translations.append(
+                    dictionaries.Translation(english, "verb", 0, rank, form, "partner", ""))
+                english_of[form].append((-CONFIDENCE["partner"], 0, rank, english))
+        self.counts["perfectives_given_their_partner"] = len(given)
+        self.log("perfectives given their partner's translations: %d" % len(given))
         added = 0
         for (lang, form, category), w in list(self.words.items()):
             if lang != "bg" or category != "verb" or not w.forms or form in english_of:
@@ -353,11 +392,7 @@ class Build:
             for prefix in VERB_PREFIXES:
                 base = form[len(prefix):]
                 if form.startswith(prefix) and len(base) >= 2 and base in english_of:
-                    seen = []
-                    for *_, english in sorted(english_of[base]):
-                        if english.lower() not in seen and "'" not in english:
-                            seen.append(english.lower())
-                    for rank, english in enumerate(seen[:PREFIXED_TRANSLATIONS]):
+                    for rank, english in enumerate(first_translations(base)):
                         self.translations.append(
                             dictionaries.Translation(english, "verb", 0, rank, form, "prefixed", ""))
                     added += 1
