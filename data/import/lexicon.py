@@ -546,11 +546,18 @@ class Build:
         senses = defaultdict(list)
         order = []
         seen_bg = defaultdict(set)
+        self.name_capitals = {}
         for t in self.translations:
             english = t.english.strip().lower()
             bulgarian = t.bulgarian.strip().lower()
             if not ENGLISH_TEXT.match(english) or not BULGARIAN_TEXT.match(bulgarian):
                 continue
+            if t.pos == "name":
+                for lang, text in (("en", t.english.strip()), ("bg", t.bulgarian.strip())):
+                    words = [w for w in re.split(r"[ -]", text) if w]
+                    if len(words) > 1:
+                        self.name_capitals.setdefault((lang, text.lower()), tuple(
+                            i for i, w in enumerate(words) if w[:1].isupper()))
             if len(tokens(english)) > MAX_WORDS or len(tokens(bulgarian)) > MAX_WORDS:
                 continue
             key = (english, t.pos, t.source, t.sense)
@@ -640,10 +647,17 @@ class Build:
             # A dictionary's verbal or adverbial expression of several words ("give up", "в
             # крайна сметка") means something its words do not: it is worth its words one by one
             # and a bonus, as a set phrase of our own list is, so that it outweighs the same words
-            # read by the rules. A noun expression ("old man") is mostly an adjective and its
-            # noun, which the grammar reads as well; our own entries are weighed already.
-            if len(parts) > 1 and weight > 0.05 and scale_phrase and kind not in ("noun", "name"):
-                weight = weight * len(parts) + SET_PHRASE_BONUS
+            # read by the rules. So is a name of several words ("United States") and a noun made
+            # of nouns ("alarm clock"); a noun expression with an adjective ("old man") is mostly
+            # the adjective and its noun, which the grammar reads as well. Our own entries are
+            # weighed already.
+            if (len(parts) > 1 and weight > 0.05 and scale_phrase and
+                    (kind not in ("noun", "name") or kind == "name" or
+                     not any(k[2] in ("adj", "ordinal") for k, _ in parts))):
+                # A name's words, capitalised, are the name whatever else they are: they are
+                # worth what the words of our own set phrases are.
+                per_word = max(weight, CONFIDENCE["core"]) if kind == "name" else weight
+                weight = per_word * len(parts) + SET_PHRASE_BONUS
             # The words are named when the file is written: a homograph made by a later entry
             # changes how an earlier one must name its word.
             fields = ["col", ref, lang, kind, [k for k, _ in parts], concept,
@@ -671,6 +685,10 @@ class Build:
                 fields.append("attrs=" + " ".join(attrs))
             if len(parts) > 1:
                 multiword += 1
+                # The words of a name keep their capitals ("Ню Йорк", "Близкия изток").
+                capitals = self.name_capitals.get((lang, text), ()) if kind == "name" else ()
+                parts = [(k, tuple(v) + (("capital_first",) if i in capitals else ()))
+                         for i, (k, v) in enumerate(parts)]
                 values = ["-" if not v else " ".join(v) for _, v in parts]
                 if any(v != "-" for v in values):
                     fields.append("wattrs=" + "/".join(values))
