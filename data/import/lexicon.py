@@ -194,6 +194,7 @@ class Build:
         self.read_hand_paradigms()
         self.read_translations()
         self.read_wordnet()
+        self.read_pivots()
         self.read_names()
         self.read_prefixed_verbs()
         self.index_forms()
@@ -457,6 +458,19 @@ class Build:
             rank[(en, pos)] += 1
         self.counts["apertium_pairs"] = len(out)
         return out
+
+    def read_pivots(self):
+        """{language: {English word: {Bulgarian word}}} through FreeDict's other dictionaries."""
+        self.pivots = {}
+        for lang in dictionaries.PIVOT_LANGUAGES:
+            texts = []
+            for pair in ("eng_" + lang, lang + "_bul"):
+                with open(getattr(self.paths, "freedict_%s_index" % pair), encoding="utf-8") as f:
+                    texts.append(f.read().split("\n"))
+                with gzip.open(getattr(self.paths, "freedict_%s_dict" % pair)) as f:
+                    texts.append(f.read())
+            self.pivots[lang] = dictionaries.read_pivot(*texts)
+        self.log("pivots: %s" % ", ".join("%s %d" % (l, len(p)) for l, p in self.pivots.items()))
 
     def read_wordnet(self):
         wn = self.paths.wordnet
@@ -731,6 +745,14 @@ class Build:
             givers[key].add((t.source, t.sense))
             if t.source == "apertium" and t.rank == 0:
                 givers[key].add(("apertium-first", 0))
+        # Every other language through which the English word reaches the same Bulgarian one
+        # supports it: "meter" → "метър" through German, Polish, Finnish and Greek, "брояч" through
+        # two of them.
+        for key, sources in givers.items():
+            english, _, bulgarian = key
+            for lang, pivot in self.pivots.items():
+                if bulgarian in pivot.get(english, ()):
+                    sources.add(("pivot-" + lang, 0))
         consensus = Counter({key: min(len(v) - 1, CONSENSUS_CAP) for key, v in givers.items()})
         # A translation whose Bulgarian word, read back, is best read as this English word has
         # one supporter more: the pair that both directions choose is the neutral one ("hear" →
