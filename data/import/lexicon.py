@@ -35,7 +35,7 @@ CLASSES = {
     "en_be": 24,
 }
 CONFIDENCE = {"core": 1.6, "names": 1.6, "freedict": 1.0, "bgoffice": 0.8, "apertium": 0.6,
-              "wordnet": 0.4, "prefixed": 0.4, "partner": 0.5}
+              "wordnet": 0.4, "prefixed": 0.4, "partner": 0.1}
 # The prefixes that make a Bulgarian perfective verb of an imperfective one ("ям" → "изям"),
 # longest first.
 VERB_PREFIXES = ["пред", "въз", "над", "под", "раз", "про", "пре", "при", "из", "за", "на", "по",
@@ -61,6 +61,7 @@ CONSENSUS_BONUS = 0.15  # per further sense or source that gives the same transl
 CONSENSUS_CAP = 3
 FREQUENCY_BONUS = 0.12  # per tenfold of an English word's WordNet count, for Bulgarian sources
 FREQUENCY_CAP = 0.4
+PIVOT_LANGUAGES = 2  # how many other languages must confirm a translation for it to count
 SET_PHRASE_BONUS = 1.0  # what a set phrase of our own list is worth over its words one by one
 READ_SENSE_STEP = 0.03  # per English sense number, for a Bulgarian line read as the source
 NAME_READ_BACK = 0.9
@@ -667,7 +668,8 @@ class Build:
             # weighed already.
             if (len(parts) > 1 and weight > 0.05 and scale_phrase and
                     (kind not in ("noun", "name") or kind == "name" or
-                     not any(k[2] in ("adj", "ordinal") for k, _ in parts))):
+                     not any((lang, k[1], c) in self.words for k, _ in parts[:-1]
+                             for c in ("adj", "ordinal")))):
                 # A name's words, capitalised, are the name whatever else they are: they are
                 # worth what the words of our own set phrases are.
                 per_word = max(weight, CONFIDENCE["core"]) if kind == "name" else weight
@@ -745,14 +747,6 @@ class Build:
             givers[key].add((t.source, t.sense))
             if t.source == "apertium" and t.rank == 0:
                 givers[key].add(("apertium-first", 0))
-        # Every other language through which the English word reaches the same Bulgarian one
-        # supports it: "meter" → "метър" through German, Polish, Finnish and Greek, "брояч" through
-        # two of them.
-        for key, sources in givers.items():
-            english, _, bulgarian = key
-            for lang, pivot in self.pivots.items():
-                if bulgarian in pivot.get(english, ()):
-                    sources.add(("pivot-" + lang, 0))
         consensus = Counter({key: min(len(v) - 1, CONSENSUS_CAP) for key, v in givers.items()})
         # A translation whose Bulgarian word, read back, is best read as this English word has
         # one supporter more: the pair that both directions choose is the neutral one ("hear" →
@@ -760,6 +754,15 @@ class Build:
         support = Counter(consensus)
         for key in self.reverse_best(givers, consensus):
             support[key] += 1
+        # A translation that the English word also reaches through at least PIVOT_LANGUAGES of
+        # FreeDict's other languages has one supporter more ("meter" → "метър" through German,
+        # Polish, Finnish and Greek, not "брояч"). It orders the translations into Bulgarian only:
+        # which English word a Bulgarian one is read as stays with the English dictionaries.
+        for key in givers:
+            english, _, bulgarian = key
+            reached = sum(1 for pivot in self.pivots.values() if bulgarian in pivot.get(english, ()))
+            if reached >= PIVOT_LANGUAGES:
+                support[key] += 1
         # Counted against the best-supported translation of the same word and part of speech, so
         # that the bonus orders translations and never makes one part of speech outweigh another.
         best_support = Counter()

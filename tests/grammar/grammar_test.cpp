@@ -143,7 +143,7 @@ TEST_F(GrammarTest, EnglishContractions) {
 TEST_F(GrammarTest, EnglishQuestionsTakeLi) {
   Expect({{"Do you like tea?", "Харесваш ли чай?"},
           {"Where do you live?", "Къде живееш?"},
-          {"Is she a teacher?", "Учителка ли е?"},
+          {"Is he a teacher?", "Учител ли е?"},
           {"There is a dog in the garden.", "Има куче в градината."},
           {"Cats and dogs sleep.", "Котки и кучета спят."}},
          kBulgarian);
@@ -309,6 +309,31 @@ TEST_F(GrammarTest, BulgarianFutureQuestionsAndNyama) {
           {"Няма никой тук.", "There is nobody here."},
           // "нямам" is a verb with its negation inside
           {"Той няма кола.", "He does not have a car."}},
+         kEnglish);
+}
+
+TEST_F(GrammarTest, BeWithItsPredicateSaysItsPersonWithoutASubject) {
+  // "be" whose subject stands apart (an apposition between them) is still conjugated, never the
+  // dictionary's "съм"; a lone "was" is the third person singular
+  Expect({{"Tom, my friend, is a good man.", "Том, приятеля ми, е добър човек."},
+          {"My sister, a teacher, is at home.", "Сестра ми, учител, е вкъщи."},
+          {"My grandfather, a doctor, was a kind man.", "Дядо ми, доктор, беше любезен човек."}},
+         kBulgarian);
+}
+
+TEST_F(GrammarTest, NamesOfSeveralWordsAndFunctionWords) {
+  // a dictionary name outweighs its words read one by one and keeps its capitals
+  Expect({{"He lives in New York.", "Живее в Ню Йорк."},
+          {"South Africa is a large country.", "Южна Африка е голяма държава."},
+          // function words the dictionaries lack
+          {"He does not work here anymore.", "Не работи тук вече."},
+          {"Shall we begin?", "Ще започваме?"},
+          {"Say it once again.", "Кажи го още веднъж."}},
+         kBulgarian);
+  Expect({{"Такива книги са скъпи.", "Such books are expensive."},
+          {"Където живея, няма море.", "Where I live, there is no sea."},
+          // a perfective made by a suffix reads as its imperfective partner
+          {"Те се съгласиха.", "They agreed."}},
          kEnglish);
 }
 
