@@ -61,6 +61,8 @@ CONSENSUS_BONUS = 0.15  # per further sense or source that gives the same transl
 CONSENSUS_CAP = 3
 FREQUENCY_BONUS = 0.12  # per tenfold of an English word's WordNet count, for Bulgarian sources
 FREQUENCY_CAP = 0.4
+MASS_MIN_USES = 15
+MASS_SHARE = 0.045
 PIVOT_LANGUAGES = 2  # how many other languages must confirm a translation for it to count
 SET_PHRASE_BONUS = 1.0  # what a set phrase of our own list is worth over its words one by one
 READ_SENSE_STEP = 0.03  # per English sense number, for a Bulgarian line read as the source
@@ -196,6 +198,7 @@ class Build:
         self.read_translations()
         self.read_wordnet()
         self.read_pivots()
+        self.read_mass_nouns()
         self.read_names()
         self.read_prefixed_verbs()
         self.index_forms()
@@ -459,6 +462,22 @@ class Build:
             rank[(en, pos)] += 1
         self.counts["apertium_pairs"] = len(out)
         return out
+
+    def read_mass_nouns(self):
+        """English nouns that WordNet's glosses, a corpus of definitions, seldom put after "a" or
+        "an": fewer than MASS_SHARE of their uses among at least MASS_MIN_USES ("water", "music",
+        "advice"; not "cat" or "book")."""
+        indefinite, uses = Counter(), Counter()
+        for s in self.synsets.values():
+            words = re.findall(r"[a-z]+", s.gloss.lower())
+            for i, w in enumerate(words):
+                uses[w] += 1
+                if i and words[i - 1] in ("a", "an"):
+                    indefinite[w] += 1
+        self.mass_nouns = {w for w, n in uses.items() if n >= MASS_MIN_USES and
+                           indefinite[w] < MASS_SHARE * n and ("en", w, "noun") in self.words}
+        self.counts["english_mass_nouns"] = len(self.mass_nouns)
+        self.log("mass nouns: %d" % len(self.mass_nouns))
 
     def read_pivots(self):
         """{language: {English word: {Bulgarian word}}} through FreeDict's other dictionaries."""
@@ -831,11 +850,14 @@ class Build:
             if not bg_lines:
                 continue
             tr = [l[1] for l in bg_lines[:4]]
+            en_values = tuple(self.core_attrs.get(("en", english, pos), ()))
+            if pos == "noun" and english in self.mass_nouns:
+                en_values += ("mass",)
             en_weight = (self.core_weight(english) if source == "core" else
                          max(0.1, conf - SENSE_STEP * sense))
             en_line = entry("e%d" % n, "en", pos, english, concept, en_weight, 0.0, True,
                             ["tr=" + " ".join(tr)] if len(english) <= 40 else [],
-                            values=self.core_attrs.get(("en", english, pos), ()),
+                            values=en_values,
                             scale_phrase=source != "core")
             if en_line is None:
                 continue

@@ -171,7 +171,7 @@ TEST_F(GrammarTest, BulgarianDefinitenessBecomesTheAndA) {
 }
 
 TEST_F(GrammarTest, BulgarianVerbsGetTheirSubjectPronounAndTense) {
-  Expect({{"Не харесвам студен чай.", "I do not like cold tea."},
+  Expect({{"Не харесвам студен чай.", "I don't like cold tea."},
           {"Искам да спя.", "I want to sleep."},
           {"Ще дойдем утре.", "We will come tomorrow."},
           {"Той е написал писмо.", "He has written a letter."},
@@ -230,15 +230,15 @@ TEST_F(GrammarTest, TheCommonSenseComesFirst) {
 TEST_F(GrammarTest, BulgarianConditionalAndNegatedModals) {
   Expect({// "бих" is the conditional auxiliary, never the aorist of "бия"
           {"Бихме дошли утре.", "We would come tomorrow."},
-          {"Не бих казал това.", "I would not say this."},
+          {"Не бих казал това.", "I wouldn't say this."},
           {"Бихте ли помогнали?", "Would you help?"},
           {"Бих могъл да плувам.", "I could swim."},
           // the negation of a modal goes with the modal
-          {"Не мога да спя.", "I cannot sleep."},
-          {"Той не може да плува.", "He cannot swim."},
+          {"Не мога да спя.", "I can't sleep."},
+          {"Той не може да плува.", "He can't swim."},
           {"Не можах да дойда.", "I could not come."},
-          {"Не трябва да спиш.", "You must not sleep."},
-          {"Не мога.", "I cannot."}},
+          {"Не трябва да спиш.", "You mustn't sleep."},
+          {"Не мога.", "I can't."}},
          kEnglish);
 }
 
@@ -304,11 +304,11 @@ TEST_F(GrammarTest, BulgarianQuestionWordsDemonstrativesAndPossessives) {
 TEST_F(GrammarTest, BulgarianFutureQuestionsAndNyama) {
   Expect({{"Ще ми помогнеш ли?", "Will you help me?"},
           // "няма да" is the negated future, "няма" before a noun phrase "there is no"
-          {"Той няма да плува.", "He will not swim."},
+          {"Той няма да плува.", "He won't swim."},
           {"Няма хляб.", "There is no bread."},
           {"Няма никой тук.", "There is nobody here."},
           // "нямам" is a verb with its negation inside
-          {"Той няма кола.", "He does not have a car."}},
+          {"Той няма кола.", "He doesn't have a car."}},
          kEnglish);
 }
 
@@ -334,6 +334,14 @@ TEST_F(GrammarTest, NamesOfSeveralWordsAndFunctionWords) {
           {"Където живея, няма море.", "Where I live, there is no sea."},
           // a perfective made by a suffix reads as its imperfective partner
           {"Те се съгласиха.", "They agreed."}},
+         kEnglish);
+}
+
+TEST_F(GrammarTest, BulgarianMassNounsTakeNoA) {
+  // a noun English mostly uses without "a" gets none where the Bulgarian has no article
+  Expect({{"Тя пие мляко.", "She drinks milk."},
+          {"Пия студена вода.", "I drink cold water."},
+          {"Видях котка.", "I saw a cat."}},
          kEnglish);
 }
 
