@@ -11,6 +11,7 @@ the rank of a translation and depend on the source: our own core list, FreeDict,
 computer terms, and the Apertium dictionaries joined through Macedonian, in falling confidence.
 """
 
+import difflib
 import gzip
 import math
 import os
@@ -67,6 +68,7 @@ PIVOT_LANGUAGES = 2  # how many other languages must confirm a translation for i
 SET_PHRASE_BONUS = 1.0  # what a set phrase of our own list is worth over its words one by one
 READ_SENSE_STEP = 0.03  # per English sense number, for a Bulgarian line read as the source
 NAME_READ_BACK = 0.9
+NAME_EQUIVALENT_LIKENESS = 0.5  # a dictionary's name this like our spelling is the same name
 # The closed classes: a name spelt like one of their words ("не", "като", "си") never reads back.
 CLOSED_CLASSES = {"pron", "conj", "prep", "particle", "det", "numeral", "interj", "adv",
                   "article", "aux"}
@@ -327,9 +329,32 @@ class Build:
                                        for p in ("noun", "verb", "adj", "adv")) >= names.COMMON_COUNT
 
         with open(self.paths.wamerican, encoding="utf-8", errors="replace") as f:
-            found = names.read_names(f.read(), common)
+            text = f.read()
+        found = names.read_names(text, common)
         for english, bulgarian in found:
             self.translations.append(dictionaries.Translation(english, "name", 0, 0, bulgarian, "names", ""))
+        # A person's name is spelt, not translated: where a dictionary gives a Bulgarian name of
+        # its own first ("John" → "Иван", "Johnson" → "Иванов", "Smith" → "Ковачев"), our
+        # spelling comes first when the dictionary has it too ("Джон", "Смит") or when its first
+        # translation is a Bulgarian surname that the English one is not.
+        dictionary_names = defaultdict(list)
+        for t in self.translations:
+            if t.pos == "name" and t.source == "freedict":
+                dictionary_names[t.english.strip()].append(t.bulgarian.strip().lower())
+        respelt = 0
+        for english, bulgarian in names.read_names(text, lambda word: False):
+            given = dictionary_names.get(english)
+            if not given or given[0] == bulgarian:
+                continue
+            # A place keeps its Bulgarian name ("Paris" → "Париж", not the prince "Парис"): it
+            # is close to the spelling, where a person's equivalent ("Иван" for "Джон") is not.
+            surname = (names.is_bulgarian_surname(given[0]) and
+                       not names.is_bulgarian_surname(names.latin_to_cyrillic_ending(english)))
+            unlike = difflib.SequenceMatcher(None, given[0], bulgarian).ratio() < NAME_EQUIVALENT_LIKENESS
+            if surname or (unlike and bulgarian in given):
+                self.translations.append(dictionaries.Translation(english, "name", 0, 0, bulgarian, "names", ""))
+                respelt += 1
+        self.counts["dictionary_names_respelt"] = respelt
         # Bulgarian names (hunspell's capitalised words) that nothing translates, in the official
         # Latin transliteration; none that would be a common English word.
         translated = {t.bulgarian.strip().lower() for t in self.translations if t.pos == "name"}
@@ -344,7 +369,8 @@ class Build:
             self.translations.append(dictionaries.Translation(latin.capitalize(), "name", 0, 0, form,
                                                               "names", ""))
             transliterated += 1
-        self.log("names: %d; %d Bulgarian names transliterated" % (len(found), transliterated))
+        self.log("names: %d; %d respelt; %d Bulgarian names transliterated" %
+                 (len(found), respelt, transliterated))
 
     def read_prefixed_verbs(self):
         """A Bulgarian verb no dictionary translates is mostly the perfective of a verb that one

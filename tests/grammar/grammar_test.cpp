@@ -345,5 +345,14 @@ TEST_F(GrammarTest, BulgarianMassNounsTakeNoA) {
          kEnglish);
 }
 
+TEST_F(GrammarTest, EnglishPeoplesNamesAreSpeltNotTranslated) {
+  // a person keeps the name (the dictionary's "Иванов" for "Johnson", "Иван" for "John"), an
+  // unstressed last syllable is written "-сън", "-ър"; a place keeps its Bulgarian name
+  Expect({{"Johnson is here.", "Джонсън е тук."},
+          {"I know Walker.", "Зная Уокър."},
+          {"John and Smith work in Paris.", "Джон и Смит работят в Париж."}},
+         kBulgarian);
+}
+
 }  // namespace
 }  // namespace lexmira
