@@ -333,7 +333,9 @@ TEST_F(GrammarTest, NamesOfSeveralWordsAndFunctionWords) {
   Expect({{"Такива книги са скъпи.", "Such books are expensive."},
           {"Където живея, няма море.", "Where I live, there is no sea."},
           // a perfective made by a suffix reads as its imperfective partner
-          {"Те се съгласиха.", "They agreed."}},
+          {"Те се съгласиха.", "They agreed."},
+          // "хайде да" before a verb of the first person plural is "let's"
+          {"Хайде да ядем.", "Let's eat."}},
          kEnglish);
 }
 
