@@ -3,9 +3,10 @@
 // Translates each evaluation set (tatoeba-dev and flores-dev in DIR, one sentence per line, .eng
 // and .bul line-aligned) in both directions with `lexmira-cli translate` as a child process, and
 // prints one Markdown table: the corpus chrF++ of the output against the other side, the share of
-// source words the dictionary has no reading for, and the child's wall-clock seconds (loading the
-// data set included). The output must keep the source's lines one to one; a row whose output does
-// not is reported as such and not scored, and the program then exits with status 1.
+// source words the dictionary has no reading for, the share of output words still written in the
+// source language's alphabet, and the child's wall-clock seconds (loading the data set included).
+// The output must keep the source's lines one to one; a row whose output does not is reported as
+// such and not scored, and the program then exits with status 1.
 //
 //   --eval DIR       the evaluation sets (by default shared/eval beside the repository)
 //   --cli PATH       the command line to run (by default bin/lexmira-cli of the same build)
@@ -31,6 +32,7 @@
 #include <vector>
 
 #include "bench/quality/chrf.h"
+#include "bench/quality/script_words.h"
 #include "bench/quality/unknown_words.h"
 #include "database/data_dir.h"
 #include "engine/base/error.h"
@@ -57,10 +59,11 @@ struct Direction {
   const char* sourceExtension;
   const char* referenceExtension;
   const char* target;
+  lexmira::quality::Script sourceScript;
 };
 constexpr Direction kDirections[] = {
-    {"en→bg", "en-bg", ".eng", ".bul", "bg"},
-    {"bg→en", "bg-en", ".bul", ".eng", "en"},
+    {"en→bg", "en-bg", ".eng", ".bul", "bg", lexmira::quality::Script::kLatin},
+    {"bg→en", "bg-en", ".bul", ".eng", "en", lexmira::quality::Script::kCyrillic},
 };
 
 struct Options {
@@ -181,6 +184,7 @@ bool MeasureRow(const Options& o, const fs::path& workDir, const char* set, cons
   const fs::path output = workDir / (std::string(set) + "." + d.fileTag + ".txt");
   const Run run = RunCli(o, d, source, output);
   std::string scoreCell;
+  std::string scriptCell = "-";
   bool scored = false;
   if (run.status != 0) {
     scoreCell = "lexmira-cli failed (status " + std::to_string(run.status) + ")";
@@ -194,23 +198,31 @@ bool MeasureRow(const Options& o, const fs::path& workDir, const char* set, cons
                    set, d.label);
     } else {
       lexmira::quality::ChrfCorpus corpus;
+      lexmira::quality::ScriptWordCount script;
       long failedLines = 0;
       for (std::size_t i = 0; i < outputLines.size(); ++i) {
         corpus.Add(outputLines[i], referenceLines[i]);
+        lexmira::quality::CountScriptWords(outputLines[i], d.sourceScript, script);
         if (outputLines[i].find(kNotTranslated) != std::string::npos) ++failedLines;
       }
       char cell[32];
       std::snprintf(cell, sizeof cell, "%.2f", corpus.Score());
       scoreCell = cell;
       scored = true;
+      char left[96];
+      std::snprintf(
+          left, sizeof left, "%.2f %% (%s of %s)",
+          script.words == 0 ? 0.0 : 100.0 * static_cast<double>(script.inScript) / script.words,
+          Thousands(script.inScript).c_str(), Thousands(script.words).c_str());
+      scriptCell = left;
       if (failedLines > 0) {
         std::fprintf(stderr, "%s %s: %ld lines hold \"%s\"\n", set, d.label, failedLines,
                      kNotTranslated.data());
       }
     }
   }
-  std::printf("| %s | %s | %s | %s | %.1f |\n", set, d.label, scoreCell.c_str(), unknownCell,
-              run.seconds);
+  std::printf("| %s | %s | %s | %s | %s | %.1f |\n", set, d.label, scoreCell.c_str(), unknownCell,
+              scriptCell.c_str(), run.seconds);
   std::fflush(stdout);
   return scored;
 }
@@ -259,7 +271,9 @@ int main(int argc, char** argv) {
 
     bool allScored = true;
     UnknownWordCount unknownByDirection[std::size(kDirections)];
-    std::printf("| set | direction | chrF++ | unknown words | seconds |\n|---|---|---|---|---|\n");
+    std::printf(
+        "| set | direction | chrF++ | unknown words | source-script words left | seconds |\n"
+        "|---|---|---|---|---|---|\n");
     for (const char* set : kSets) {
       for (std::size_t d = 0; d < std::size(kDirections); ++d) {
         allScored &= MeasureRow(o, workDir, set, kDirections[d], unknownByDirection[d]);

@@ -301,3 +301,45 @@ def read_wordnet_sense_counts(lines):
             k = (lemma.replace("_", " "), pos, int(fields[1]))
             out[k] = out.get(k, 0) + int(fields[2])
     return out
+
+
+# FreeDict's other dictionaries into Bulgarian, each with its English one: a Bulgarian word that
+# an English word reaches through several of these languages is the common translation.
+PIVOT_LANGUAGES = ("deu", "fra", "pol", "fin", "ell")
+_PIVOT_NOTES = re.compile(r"\[[^\[\]]*\]|<[^<>]*>|\{[^{}]*\}|\([^()]*\)|/[^/]*/")
+_PIVOT_NUMBER = re.compile(r"^\s*(?:[IVX]+\.|\d+\.)\s*")
+
+
+def _pivot_pieces(entry):
+    """The words and short phrases of a dictd entry's lines after its head line, lower case,
+    without notes, pronunciations and sense numbers. Gloss lines come along; they rarely name a
+    word of the other dictionary."""
+    out = set()
+    for line in entry.split("\n")[1:]:
+        line = _PIVOT_NUMBER.sub("", _PIVOT_NOTES.sub(" ", line))
+        for piece in re.split(r"[,;]", line):
+            piece = _SPACES.sub(" ", piece).strip(" .:-").lower()
+            if piece and len(piece) <= 40 and not piece.startswith(("see", "synonyms")):
+                out.add(piece)
+    return out
+
+
+def read_pivot(english_index, english_text, bulgarian_index, bulgarian_text):
+    """{English headword: {Bulgarian translation}} through one other language: the English
+    dictionary's words of that language, looked up in its Bulgarian dictionary."""
+    into_bulgarian = defaultdict(set)
+    for headword, entry in read_dictd(bulgarian_index, bulgarian_text):
+        for line in entry.split("\n")[1:]:
+            if not CYRILLIC.search(line):
+                continue
+            line = _SENSE.sub(r"\2", line.strip())
+            for piece in _split_top_level(_TRAILING_NUMBER.sub("", line), ","):
+                t = clean_bulgarian(piece).lower()
+                if t:
+                    into_bulgarian[headword.strip().lower()].add(t)
+    out = defaultdict(set)
+    for headword, entry in read_dictd(english_index, english_text):
+        english = headword.strip().lower()
+        for piece in _pivot_pieces(entry):
+            out[english] |= into_bulgarian.get(piece, set())
+    return out

@@ -11,6 +11,7 @@ the rank of a translation and depend on the source: our own core list, FreeDict,
 computer terms, and the Apertium dictionaries joined through Macedonian, in falling confidence.
 """
 
+import difflib
 import gzip
 import math
 import os
@@ -35,12 +36,17 @@ CLASSES = {
     "en_be": 24,
 }
 CONFIDENCE = {"core": 1.6, "names": 1.6, "freedict": 1.0, "bgoffice": 0.8, "apertium": 0.6,
-              "wordnet": 0.4, "prefixed": 0.4}
+              "wordnet": 0.4, "prefixed": 0.4, "partner": 0.1}
 # The prefixes that make a Bulgarian perfective verb of an imperfective one ("ям" → "изям"),
 # longest first.
 VERB_PREFIXES = ["пред", "въз", "над", "под", "раз", "про", "пре", "при", "из", "за", "на", "по",
                  "от", "до", "об", "с", "у", "в", "о"]
 PREFIXED_TRANSLATIONS = 2
+# How a perfective made by a suffix ("съглася", "хвърля", "реша", "стана") has its imperfective
+# partner ("съгласявам", "хвърлям", "решавам", "ставам"): the letters it drops and the ending the
+# partner adds, tried in this order.
+PARTNER_SUFFIXES = [("я", "явам"), ("я", "ям"), ("ея", "явам"), ("а", "авам"), ("на", "вам"),
+                    ("на", "ам"), ("а", "ам"), ("я", "вам"), ("ея", "ям")]
 APERTIUM_POS = {"n": "noun", "adj": "adj", "vblex": "verb", "adv": "adv", "np": "name",
                 "pr": "prep", "cnjcoo": "conj", "cnjsub": "conj", "prn": "pron", "num": "numeral"}
 # The category a component of a multi-word entry is taken as when it has several.
@@ -56,9 +62,13 @@ CONSENSUS_BONUS = 0.15  # per further sense or source that gives the same transl
 CONSENSUS_CAP = 3
 FREQUENCY_BONUS = 0.12  # per tenfold of an English word's WordNet count, for Bulgarian sources
 FREQUENCY_CAP = 0.4
+MASS_MIN_USES = 15
+MASS_SHARE = 0.045
+PIVOT_LANGUAGES = 2  # how many other languages must confirm a translation for it to count
 SET_PHRASE_BONUS = 1.0  # what a set phrase of our own list is worth over its words one by one
 READ_SENSE_STEP = 0.03  # per English sense number, for a Bulgarian line read as the source
 NAME_READ_BACK = 0.9
+NAME_EQUIVALENT_LIKENESS = 0.5  # a dictionary's name this like our spelling is the same name
 # The closed classes: a name spelt like one of their words ("не", "като", "си") never reads back.
 CLOSED_CLASSES = {"pron", "conj", "prep", "particle", "det", "numeral", "interj", "adv",
                   "article", "aux"}
@@ -189,6 +199,8 @@ class Build:
         self.read_hand_paradigms()
         self.read_translations()
         self.read_wordnet()
+        self.read_pivots()
+        self.read_mass_nouns()
         self.read_names()
         self.read_prefixed_verbs()
         self.index_forms()
@@ -317,9 +329,32 @@ class Build:
                                        for p in ("noun", "verb", "adj", "adv")) >= names.COMMON_COUNT
 
         with open(self.paths.wamerican, encoding="utf-8", errors="replace") as f:
-            found = names.read_names(f.read(), common)
+            text = f.read()
+        found = names.read_names(text, common)
         for english, bulgarian in found:
             self.translations.append(dictionaries.Translation(english, "name", 0, 0, bulgarian, "names", ""))
+        # A person's name is spelt, not translated: where a dictionary gives a Bulgarian name of
+        # its own first ("John" → "Иван", "Johnson" → "Иванов", "Smith" → "Ковачев"), our
+        # spelling comes first when the dictionary has it too ("Джон", "Смит") or when its first
+        # translation is a Bulgarian surname that the English one is not.
+        dictionary_names = defaultdict(list)
+        for t in self.translations:
+            if t.pos == "name" and t.source == "freedict":
+                dictionary_names[t.english.strip()].append(t.bulgarian.strip().lower())
+        respelt = 0
+        for english, bulgarian in names.read_names(text, lambda word: False):
+            given = dictionary_names.get(english)
+            if not given or given[0] == bulgarian:
+                continue
+            # A place keeps its Bulgarian name ("Paris" → "Париж", not the prince "Парис"): it
+            # is close to the spelling, where a person's equivalent ("Иван" for "Джон") is not.
+            surname = (names.is_bulgarian_surname(given[0]) and
+                       not names.is_bulgarian_surname(names.latin_to_cyrillic_ending(english)))
+            unlike = difflib.SequenceMatcher(None, given[0], bulgarian).ratio() < NAME_EQUIVALENT_LIKENESS
+            if surname or (unlike and bulgarian in given):
+                self.translations.append(dictionaries.Translation(english, "name", 0, 0, bulgarian, "names", ""))
+                respelt += 1
+        self.counts["dictionary_names_respelt"] = respelt
         # Bulgarian names (hunspell's capitalised words) that nothing translates, in the official
         # Latin transliteration; none that would be a common English word.
         translated = {t.bulgarian.strip().lower() for t in self.translations if t.pos == "name"}
@@ -334,18 +369,53 @@ class Build:
             self.translations.append(dictionaries.Translation(latin.capitalize(), "name", 0, 0, form,
                                                               "names", ""))
             transliterated += 1
-        self.log("names: %d; %d Bulgarian names transliterated" % (len(found), transliterated))
+        self.log("names: %d; %d respelt; %d Bulgarian names transliterated" %
+                 (len(found), respelt, transliterated))
 
     def read_prefixed_verbs(self):
-        """A Bulgarian verb no dictionary translates that is a prefix and a translated verb
-        ("изям", "изпия") is mostly the perfective of that verb: it takes the verb's first
-        English translations, with the lowest confidence."""
+        """A Bulgarian verb no dictionary translates is mostly the perfective of a verb that one
+        does. One made by a suffix ("съглася" of "съгласявам", "хвърля" of "хвърлям") takes its
+        imperfective partner's first English translations; one that is a prefix and a translated
+        verb ("изям", "изпия") takes that verb's, with the lowest confidence."""
         english_of = defaultdict(list)
         for t in self.translations:
             if t.pos == "verb" and t.source in ("core", "freedict", "bgoffice", "apertium"):
                 bulgarian = t.bulgarian.strip().lower()
                 if " " not in bulgarian:
                     english_of[bulgarian].append((-CONFIDENCE[t.source], t.sense, t.rank, t.english))
+
+        def first_translations(verb):
+            # The commonest English verbs first: "хвърлям" is "throw" before "fling".
+            seen = []
+            for *_, english in sorted((c - self.english_frequency(e, "verb") + READ_SENSE_STEP * sense,
+                                       rank, e) for c, sense, rank, e in english_of[verb]):
+                if english.lower() not in seen and "'" not in english:
+                    seen.append(english.lower())
+            return seen[:PREFIXED_TRANSLATIONS]
+
+        given = []
+        untranslated = [(form, w) for (lang, form, category), w in self.words.items()
+                        if lang == "bg" and category == "verb" and w.forms and form not in english_of
+                        and "imperf" not in w.lexical]
+        for form, w in untranslated:
+            for drop, ending in PARTNER_SUFFIXES:
+                partner = form[:-len(drop)] + ending
+                if not form.endswith(drop) or partner not in english_of:
+                    continue
+                pw = self.words.get(("bg", partner, "verb"))
+                if pw is None or "perf" in pw.lexical:
+                    continue
+                given.append((form, first_translations(partner)))
+                break
+        # The perfectives count as translated from here on: a prefix before one ("разсъглася")
+        # is no verb of its own.
+        for form, translations in given:
+            for rank, english in enumerate(translations):
+                self.translations.append(
+                    dictionaries.Translation(english, "verb", 0, rank, form, "partner", ""))
+                english_of[form].append((-CONFIDENCE["partner"], 0, rank, english))
+        self.counts["perfectives_given_their_partner"] = len(given)
+        self.log("perfectives given their partner's translations: %d" % len(given))
         added = 0
         for (lang, form, category), w in list(self.words.items()):
             if lang != "bg" or category != "verb" or not w.forms or form in english_of:
@@ -353,11 +423,7 @@ class Build:
             for prefix in VERB_PREFIXES:
                 base = form[len(prefix):]
                 if form.startswith(prefix) and len(base) >= 2 and base in english_of:
-                    seen = []
-                    for *_, english in sorted(english_of[base]):
-                        if english.lower() not in seen and "'" not in english:
-                            seen.append(english.lower())
-                    for rank, english in enumerate(seen[:PREFIXED_TRANSLATIONS]):
+                    for rank, english in enumerate(first_translations(base)):
                         self.translations.append(
                             dictionaries.Translation(english, "verb", 0, rank, form, "prefixed", ""))
                     added += 1
@@ -422,6 +488,35 @@ class Build:
             rank[(en, pos)] += 1
         self.counts["apertium_pairs"] = len(out)
         return out
+
+    def read_mass_nouns(self):
+        """English nouns that WordNet's glosses, a corpus of definitions, seldom put after "a" or
+        "an": fewer than MASS_SHARE of their uses among at least MASS_MIN_USES ("water", "music",
+        "advice"; not "cat" or "book")."""
+        indefinite, uses = Counter(), Counter()
+        for s in self.synsets.values():
+            words = re.findall(r"[a-z]+", s.gloss.lower())
+            for i, w in enumerate(words):
+                uses[w] += 1
+                if i and words[i - 1] in ("a", "an"):
+                    indefinite[w] += 1
+        self.mass_nouns = {w for w, n in uses.items() if n >= MASS_MIN_USES and
+                           indefinite[w] < MASS_SHARE * n and ("en", w, "noun") in self.words}
+        self.counts["english_mass_nouns"] = len(self.mass_nouns)
+        self.log("mass nouns: %d" % len(self.mass_nouns))
+
+    def read_pivots(self):
+        """{language: {English word: {Bulgarian word}}} through FreeDict's other dictionaries."""
+        self.pivots = {}
+        for lang in dictionaries.PIVOT_LANGUAGES:
+            texts = []
+            for pair in ("eng_" + lang, lang + "_bul"):
+                with open(getattr(self.paths, "freedict_%s_index" % pair), encoding="utf-8") as f:
+                    texts.append(f.read().split("\n"))
+                with gzip.open(getattr(self.paths, "freedict_%s_dict" % pair)) as f:
+                    texts.append(f.read())
+            self.pivots[lang] = dictionaries.read_pivot(*texts)
+        self.log("pivots: %s" % ", ".join("%s %d" % (l, len(p)) for l, p in self.pivots.items()))
 
     def read_wordnet(self):
         wn = self.paths.wordnet
@@ -511,11 +606,18 @@ class Build:
         senses = defaultdict(list)
         order = []
         seen_bg = defaultdict(set)
+        self.name_capitals = {}
         for t in self.translations:
             english = t.english.strip().lower()
             bulgarian = t.bulgarian.strip().lower()
             if not ENGLISH_TEXT.match(english) or not BULGARIAN_TEXT.match(bulgarian):
                 continue
+            if t.pos == "name":
+                for lang, text in (("en", t.english.strip()), ("bg", t.bulgarian.strip())):
+                    words = [w for w in re.split(r"[ -]", text) if w]
+                    if len(words) > 1:
+                        self.name_capitals.setdefault((lang, text.lower()), tuple(
+                            i for i, w in enumerate(words) if w[:1].isupper()))
             if len(tokens(english)) > MAX_WORDS or len(tokens(bulgarian)) > MAX_WORDS:
                 continue
             key = (english, t.pos, t.source, t.sense)
@@ -605,10 +707,18 @@ class Build:
             # A dictionary's verbal or adverbial expression of several words ("give up", "в
             # крайна сметка") means something its words do not: it is worth its words one by one
             # and a bonus, as a set phrase of our own list is, so that it outweighs the same words
-            # read by the rules. A noun expression ("old man") is mostly an adjective and its
-            # noun, which the grammar reads as well; our own entries are weighed already.
-            if len(parts) > 1 and weight > 0.05 and scale_phrase and kind not in ("noun", "name"):
-                weight = weight * len(parts) + SET_PHRASE_BONUS
+            # read by the rules. So is a name of several words ("United States") and a noun made
+            # of nouns ("alarm clock"); a noun expression with an adjective ("old man") is mostly
+            # the adjective and its noun, which the grammar reads as well. Our own entries are
+            # weighed already.
+            if (len(parts) > 1 and weight > 0.05 and scale_phrase and
+                    (kind not in ("noun", "name") or kind == "name" or
+                     not any((lang, k[1], c) in self.words for k, _ in parts[:-1]
+                             for c in ("adj", "ordinal")))):
+                # A name's words, capitalised, are the name whatever else they are: they are
+                # worth what the words of our own set phrases are.
+                per_word = max(weight, CONFIDENCE["core"]) if kind == "name" else weight
+                weight = per_word * len(parts) + SET_PHRASE_BONUS
             # The words are named when the file is written: a homograph made by a later entry
             # changes how an earlier one must name its word.
             fields = ["col", ref, lang, kind, [k for k, _ in parts], concept,
@@ -636,6 +746,10 @@ class Build:
                 fields.append("attrs=" + " ".join(attrs))
             if len(parts) > 1:
                 multiword += 1
+                # The words of a name keep their capitals ("Ню Йорк", "Близкия изток").
+                capitals = self.name_capitals.get((lang, text), ()) if kind == "name" else ()
+                parts = [(k, tuple(v) + (("capital_first",) if i in capitals else ()))
+                         for i, (k, v) in enumerate(parts)]
                 values = ["-" if not v else " ".join(v) for _, v in parts]
                 if any(v != "-" for v in values):
                     fields.append("wattrs=" + "/".join(values))
@@ -685,6 +799,15 @@ class Build:
         support = Counter(consensus)
         for key in self.reverse_best(givers, consensus):
             support[key] += 1
+        # A translation that the English word also reaches through at least PIVOT_LANGUAGES of
+        # FreeDict's other languages has one supporter more ("meter" → "метър" through German,
+        # Polish, Finnish and Greek, not "брояч"). It orders the translations into Bulgarian only:
+        # which English word a Bulgarian one is read as stays with the English dictionaries.
+        for key in givers:
+            english, _, bulgarian = key
+            reached = sum(1 for pivot in self.pivots.values() if bulgarian in pivot.get(english, ()))
+            if reached >= PIVOT_LANGUAGES:
+                support[key] += 1
         # Counted against the best-supported translation of the same word and part of speech, so
         # that the bonus orders translations and never makes one part of speech outweigh another.
         best_support = Counter()
@@ -753,11 +876,14 @@ class Build:
             if not bg_lines:
                 continue
             tr = [l[1] for l in bg_lines[:4]]
+            en_values = tuple(self.core_attrs.get(("en", english, pos), ()))
+            if pos == "noun" and english in self.mass_nouns:
+                en_values += ("mass",)
             en_weight = (self.core_weight(english) if source == "core" else
                          max(0.1, conf - SENSE_STEP * sense))
             en_line = entry("e%d" % n, "en", pos, english, concept, en_weight, 0.0, True,
                             ["tr=" + " ".join(tr)] if len(english) <= 40 else [],
-                            values=self.core_attrs.get(("en", english, pos), ()),
+                            values=en_values,
                             scale_phrase=source != "core")
             if en_line is None:
                 continue

@@ -29,9 +29,24 @@ _VOWELS = set("aeiouy")
 _LONG = {"a": "ей", "i": "ай", "y": "ай", "o": "оу", "u": "ю", "e": "и"}
 
 
+# An unstressed last syllable is written as Bulgarian papers write it: "Johnson" → "джонсън",
+# "Clinton" → "клинтън", "Walker" → "уокър", "Summers" → "съмърс".
+_UNSTRESSED_ENDINGS = [("son", "сън"), ("ton", "тън"), ("ers", "ърс"), ("er", "ър")]
+# "al" before "k" is "о": "Walker" → "уокър", "Talbot" keeps its "л".
+_SPELLINGS_BEFORE = [("alk", "ок")]
+
+
 def bulgarian_spelling(name):
     """The Bulgarian letters of an English name, in lower case."""
     word = name.lower()
+    for latin, cyrillic in _UNSTRESSED_ENDINGS:
+        stem = word[:-len(latin)]
+        if word.endswith(latin) and len(stem) >= 3 and any(c in _VOWELS for c in stem):
+            return _spell(stem) + cyrillic
+    return _spell(word)
+
+
+def _spell(word):
     out = []
     i = 0
     while i < len(word):
@@ -62,7 +77,7 @@ def bulgarian_spelling(name):
         if i > 0 and rest[0] == word[i - 1] and rest[0] not in _VOWELS:
             i += 1
             continue
-        for latin, cyrillic in _SPELLINGS:
+        for latin, cyrillic in _SPELLINGS_BEFORE + _SPELLINGS:
             if rest.startswith(latin):
                 out.append(cyrillic)
                 i += len(latin)
@@ -70,6 +85,21 @@ def bulgarian_spelling(name):
         else:
             i += 1
     return "".join(out)
+
+
+def is_bulgarian_surname(spelling):
+    """Whether a spelling ends as a Bulgarian surname does ("иванов", "петрова", "ковачев")."""
+    return spelling.lower().endswith(("ов", "ев", "ова", "ева"))
+
+
+def latin_to_cyrillic_ending(name):
+    """The ending of an English name in the letters is_bulgarian_surname reads ("Petrov" →
+    "ов"), so that a Slavic name spelt in Latin letters counts as a surname too."""
+    word = name.lower()
+    for latin, cyrillic in (("ova", "ова"), ("eva", "ева"), ("ov", "ов"), ("ev", "ев"), ("off", "ов")):
+        if word.endswith(latin):
+            return cyrillic
+    return ""
 
 
 def _long_vowel(word, i):

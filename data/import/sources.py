@@ -19,6 +19,12 @@ FILES = {
     "mythes": ("mythes-bg", "usr/share/mythes/th_bg_BG_v2.dat"),
     "wamerican": ("wamerican", "usr/share/dict/american-english"),
 }
+# FreeDict's dictionaries from English into other languages and from those into Bulgarian.
+for _lang in ("deu", "fra", "pol", "fin", "ell"):
+    for _pair in ("eng-" + _lang, _lang + "-bul"):
+        for _ext, _key in (("index", "index"), ("dict.dz", "dict")):
+            FILES["freedict_%s_%s" % (_pair.replace("-", "_"), _key)] = (
+                "dict-freedict-" + _pair, "usr/share/dictd/freedict-%s.%s" % (_pair, _ext))
 
 
 class Paths:

@@ -240,7 +240,12 @@ class NamesTest(unittest.TestCase):
                  ("James", "джеймс"), ("Luke", "люк"), ("Bruce", "брус"), ("Steve", "стив"),
                  # not after another vowel, and not without a consonant between
                  ("Louise", "лоуис"), ("Lee", "ли"),
-                 ("Reed", "рийд"), ("Dean", "дийн")]
+                 ("Reed", "рийд"), ("Dean", "дийн"),
+                 # an unstressed last syllable as the papers write it
+                 ("Johnson", "джонсън"), ("Clinton", "клинтън"), ("Walker", "уокър"),
+                 ("Miller", "милър"), ("Summers", "сумърс"),
+                 # too short for an unstressed ending of its own
+                 ("Ashton", "аштън"), ("Ton", "тон"), ("Iver", "ивер")]
         for english, bulgarian in cases:
             with self.subTest(english=english):
                 self.assertEqual(names.bulgarian_spelling(english), bulgarian)
@@ -281,11 +286,35 @@ class PrefixedVerbsTest(unittest.TestCase):
         for verb in ("ям", "изям", "пиша", "подпиша", "изпия"):
             build.add_word("bg", verb, "verb", "bg_verb_perf", ("perf",), forms, "hunspell")
         build.add_word("bg", "наям", "verb", "-", (), [], "hunspell")  # no forms: no verb of ours
+        build.wn_counts = {}
         build.read_prefixed_verbs()
         got = {(t.bulgarian, t.english) for t in build.translations if t.source == "prefixed"}
         # FreeDict's senses before Apertium's, two at most; a verb a dictionary translates keeps
         # its own; the base must be a verb a dictionary translates.
         self.assertEqual(got, {("изям", "eat"), ("изям", "dine")})
+
+    def test_a_perfective_made_by_a_suffix_takes_its_partners_translations(self):
+        build = lexicon.Build(None, None, log=lambda *_: None)
+        T = lexicon.dictionaries.Translation
+        build.translations = [T("agree", "verb", 1, 0, "съгласявам", "freedict", ""),
+                              T("consent", "verb", 0, 0, "съгласявам", "freedict", ""),
+                              T("throw", "verb", 0, 0, "хвърлям", "freedict", ""),
+                              T("fling", "verb", 0, 1, "хвърлям", "freedict", ""),
+                              T("decide", "verb", 0, 0, "решавам", "freedict", "")]
+        # "throw" is the common verb: it comes first although "fling" has no later sense
+        build.wn_counts = {("agree", "verb"): 300, ("consent", "verb"): 20,
+                           ("throw", "verb"): 200, ("fling", "verb"): 10}
+        forms = [("x", ("pres", "p3", "sg"))]
+        for verb, aspect in (("съгласявам", "imperf"), ("хвърлям", "imperf"), ("решавам", "imperf"),
+                             ("съглася", "perf"), ("хвърля", "-"), ("реша", "perf"),
+                             ("ставам", "imperf"), ("стана", "perf")):
+            build.add_word("bg", verb, "verb", "bg_verb", (aspect,), forms, "hunspell")
+        build.read_prefixed_verbs()
+        got = [(t.bulgarian, t.rank, t.english) for t in build.translations if t.source == "partner"]
+        # a partner nothing translates gives nothing; an imperfective is nobody's perfective
+        self.assertEqual(sorted(got), [("реша", 0, "decide"), ("съглася", 0, "agree"),
+                                       ("съглася", 1, "consent"), ("хвърля", 0, "throw"),
+                                       ("хвърля", 1, "fling")])
 
 
 if __name__ == "__main__":
