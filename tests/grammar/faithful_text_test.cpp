@@ -9,7 +9,7 @@
 #include "engine/base/encoding.h"
 #include "engine/base/transliteration.h"
 #include "engine/engine_state.h"
-#include "engine/load_database.h"
+#include "tests/support/full_data_set.h"
 #include "engine/service.h"
 #include "engine/tokenizer.h"
 #include "engine/word_meanings.h"
@@ -17,40 +17,9 @@
 namespace lexmira {
 namespace {
 
-// The full data set as the build installs it: whatever the engine does with a text, the user's
-// own words, numbers, names, quotation marks and addresses come back, in their places.
-class FaithfulTextTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    try {
-      LoadTranslator(std::string(LEXMIRA_BIN_DIR) + "/");
-    } catch (const std::exception& e) {
-      loadError_ = e.what();
-    }
-  }
-  void SetUp() override { ASSERT_TRUE(loadError_.empty()) << loadError_; }
-
-  static std::string Text(const std::string& source, std::int32_t target) {
-    TargetLanguage = target;
-    ResetEngine();
-    return WideToUtf8(TranslateText(Utf8ToWide(source)));
-  }
-  static std::vector<std::string> Batch(const std::vector<std::string>& segments,
-                                        std::int32_t target) {
-    TargetLanguage = target;
-    ResetEngine();
-    SegmentBatch batch;
-    for (std::size_t i = 0; i < segments.size(); ++i) batch[i] = Utf8ToWide(segments[i]);
-    TranslateSegments(batch);
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < segments.size(); ++i) out.push_back(WideToUtf8(batch[i]));
-    return out;
-  }
-
-  static std::string loadError_;
-};
-
-std::string FaithfulTextTest::loadError_;
+// The full data set: whatever the engine does with a text, the user's own words, numbers, names,
+// quotation marks and addresses come back, in their places.
+class FaithfulTextTest : public testing::FullDataSetTest {};
 
 struct Case {
   const char* source;

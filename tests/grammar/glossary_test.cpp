@@ -11,7 +11,7 @@
 #include "engine/base/encoding.h"
 #include "engine/dictionary_lookup.h"
 #include "engine/engine_state.h"
-#include "engine/load_database.h"
+#include "tests/support/full_data_set.h"
 #include "engine/service.h"
 #include "integration/field_batch.h"
 #include "tests/support/temp_dir.h"
@@ -20,17 +20,10 @@ namespace lexmira {
 namespace {
 
 // The user's own words over the full data set, in running text, both directions.
-class GlossaryTest : public ::testing::Test {
+class GlossaryTest : public testing::FullDataSetTest {
  protected:
-  static void SetUpTestSuite() {
-    try {
-      LoadTranslator(std::string(LEXMIRA_BIN_DIR) + "/");
-    } catch (const std::exception& e) {
-      loadError_ = e.what();
-    }
-  }
   void SetUp() override {
-    ASSERT_TRUE(loadError_.empty()) << loadError_;
+    FullDataSetTest::SetUp();
     file_ = (dir_.path() / "glossary.tsv").string();
     std::ofstream(file_, std::ios::binary)
         << "bat\tбухалка\tnoun\n"
@@ -45,18 +38,9 @@ class GlossaryTest : public ::testing::Test {
   }
   void TearDown() override { SetGlossaryFiles({}); }
 
-  static std::string Text(const std::string& source, std::int32_t target) {
-    TargetLanguage = target;
-    ResetEngine();
-    return WideToUtf8(TranslateText(Utf8ToWide(source)));
-  }
-
   testing::TempDir dir_;
   std::string file_;
-  static std::string loadError_;
 };
-
-std::string GlossaryTest::loadError_;
 
 TEST_F(GlossaryTest, EntriesWinAndInflectLikeTheirWords) {
   struct Case {

@@ -6,6 +6,7 @@
 // loading replaces the stores of the process.
 
 #include <string>
+#include <vector>
 
 #include "engine/base/encoding.h"
 #include "engine/engine_state.h"
@@ -25,6 +26,19 @@ class LoadedDataSet {
     LoadTranslator(dir_.dir());
   }
   const TempDir& Dir() const { return dir_; }
+
+  // Segments (UTF-8) translated as one batch towards target from a clean engine.
+  static std::vector<std::string> TranslateBatch(const std::vector<std::string>& segments,
+                                                 std::int32_t target) {
+    TargetLanguage = target;
+    ResetEngine();
+    SegmentBatch batch;
+    for (std::size_t i = 0; i < segments.size() && i < batch.size(); ++i) batch[i] = Utf8ToWide(segments[i]);
+    TranslateSegments(batch);
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < segments.size() && i < batch.size(); ++i) out.push_back(WideToUtf8(batch[i]));
+    return out;
+  }
 
   // A text (UTF-8) translated towards target from a clean engine, as a new job starts.
   static std::string Translate(const std::string& text, std::int32_t target) {

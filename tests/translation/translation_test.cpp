@@ -213,14 +213,7 @@ namespace lexmira {
 namespace {
 
 std::vector<std::string> TranslateBatch(const std::vector<std::string>& segments, std::int32_t target) {
-  TargetLanguage = target;
-  ResetEngine();
-  SegmentBatch batch;
-  for (std::size_t i = 0; i < segments.size(); ++i) batch[i] = Utf8ToWide(segments[i]);
-  TranslateSegments(batch);
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < segments.size(); ++i) out.push_back(WideToUtf8(batch[i]));
-  return out;
+  return testing::LoadedDataSet::TranslateBatch(segments, target);
 }
 
 TEST_F(TranslationTest, BatchesKeepEveryWordInItsSegment) {
