@@ -1,9 +1,10 @@
 # The two user commands: `make run` and `make test`. Both install what is missing and build first.
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+DEB_BUILD ?= build-deb
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitize build
+.PHONY: run test test-sanitize build install deb
 
 build:
 	scripts/setup.sh $(BUILD)
@@ -23,3 +24,15 @@ test-sanitize:
 	scripts/setup.sh $(ASAN_BUILD) -DLEXMIRA_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DLEXMIRA_BUILD_DATA=OFF
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j$(JOBS)
+
+# Installs the build below the prefix it was configured with (CMAKE_INSTALL_PREFIX, /usr/local by
+# default; DESTDIR honoured), the data set this build made included.
+install: build
+	cmake --install $(BUILD)
+
+# The Debian package lexmira_<version>_<arch>.deb in $(DEB_BUILD)/, built for /usr without a data
+# set (its postinst builds one), then checked by dpkg-deb and lintian.
+deb:
+	scripts/setup.sh $(DEB_BUILD) -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_TYPE=Release \
+	  -DLEXMIRA_BUILD_DATA=OFF -DLEXMIRA_STARTER_DATA=OFF
+	scripts/package-deb.sh $(DEB_BUILD)

@@ -25,7 +25,7 @@ clean=(env -i PATH=/usr/bin:/bin HOME="$stage/home" LANG=C.UTF-8)
 
 for file in bin/lexmira bin/lexmira-cli share/applications/lexmira.desktop \
   share/metainfo/org.norvane.lexmira.metainfo.xml share/mime/packages/lexmira.xml \
-  share/man/man1/lexmira.1 share/man/man1/lexmira-cli.1 share/lexmira/COPYING \
+  share/man/man1/lexmira.1.gz share/man/man1/lexmira-cli.1.gz share/lexmira/COPYING \
   share/lexmira/manual/index.html share/bash-completion/completions/lexmira-cli \
   share/icons/hicolor/48x48/apps/lexmira.png share/icons/hicolor/256x256/apps/lexmira.png \
   share/doc/lexmira/copyright share/lexmira/pipeline/import/lexicon_build.py \
@@ -76,7 +76,7 @@ desktop-file-validate "$root/share/applications/lexmira.desktop" || fail "deskto
 appstreamcli validate --no-net "$root/share/metainfo/org.norvane.lexmira.metainfo.xml" >"$stage/as" ||
   { cat "$stage/as" >&2; fail "appstreamcli validate"; }
 for page in lexmira lexmira-cli; do
-  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/share/man/man1/$page.1" \
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$root/share/man/man1/$page.1.gz" \
     >/dev/null 2>"$stage/man" || fail "man $page exited with $?"
   [[ ! -s $stage/man ]] || { cat "$stage/man" >&2; fail "man --warnings for $page"; }
 done
