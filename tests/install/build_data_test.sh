@@ -12,6 +12,9 @@ DESTDIR=$stage cmake --install "$build" >/dev/null
 root=$stage$prefix
 clean=(env -i PATH=/usr/bin:/bin HOME="$stage" LANG=C.UTF-8)
 home=$stage/state
+# An older set in the way, which the new one replaces whole.
+mkdir -p "$home/DATA"
+echo stale >"$home/DATA/OLD.DAT"
 
 "${clean[@]}" "$root/libexec/lexmira/lexmira-build-data" "$home" >"$stage/log" 2>&1 || {
   tail -20 "$stage/log" >&2
@@ -20,6 +23,7 @@ home=$stage/state
 }
 status=0
 [[ -f $home/DATA/ATTRS.DAT && -f $home/DATA/interface.dat ]] || { echo "FAIL: no data set" >&2; status=1; }
+[[ ! -e $home/DATA/OLD.DAT ]] || { echo "FAIL: the older set was not replaced" >&2; status=1; }
 cmp -s "$home/DATA/COPYING" "$root/share/lexmira/COPYING" || { echo "FAIL: no COPYING beside it" >&2; status=1; }
 leftovers=$(find "$home" -mindepth 1 -maxdepth 1 ! -name DATA)
 [[ -z $leftovers ]] || { echo "FAIL: left behind: $leftovers" >&2; status=1; }
@@ -32,8 +36,4 @@ out=$(echo "The house is big." | "${clean[@]}" "$root/bin/lexmira-cli" translate
   { echo "FAIL: translate with the new set" >&2; status=1; }
 LC_ALL=C.UTF-8 grep -qP '\p{Cyrillic}' <<<"$out" || { echo "FAIL: no Bulgarian: $out" >&2; status=1; }
 
-# A second run replaces the set whole.
-"${clean[@]}" "$root/libexec/lexmira/lexmira-build-data" "$home" >/dev/null 2>&1 ||
-  { echo "FAIL: a second build" >&2; status=1; }
-[[ -z $(find "$home" -mindepth 1 -maxdepth 1 ! -name DATA) ]] || { echo "FAIL: a second build left files" >&2; status=1; }
 exit $status
