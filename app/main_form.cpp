@@ -331,8 +331,8 @@ void TMainForm::FormCreate() {
   ProgramLogs().ResolveLogDirectory(kConfiguredLogDirectory, options.programDir);
   ProgramLogs().OpenLogs();
 
-  loader_ = std::make_unique<InitTrThread>(FolderHome(options.programDir, "DATA"),
-                                           options.loadDatabase);
+  loader_ =
+      std::make_unique<InitTrThread>(FolderHome(options.programDir, "DATA"), options.loadDatabase);
   connect(loader_.get(), &InitTrThread::LoadFailed, this, &TMainForm::DatabaseLoadFailed);
   loader_->start(QThread::LowestPriority);
   if (options.loaderHeadStartMs > 0)
@@ -729,9 +729,8 @@ void TMainForm::OptionsClick() {
 }
 
 void TMainForm::ContentsClick() {
-  const QString manual =
-      QString::fromStdString(FolderHome(program_.ProgramDirectory(), "manual")) +
-      QLatin1String(kManualFile);
+  const QString manual = QString::fromStdString(FolderHome(program_.ProgramDirectory(), "manual")) +
+                         QLatin1String(kManualFile);
   if (QFileInfo::exists(manual) && QDesktopServices::openUrl(QUrl::fromLocalFile(manual))) return;
   const std::u16string name = u"\"" + manual.toStdU16String() + u"\"";
   ShowError(English() ? u"The user manual " + name + u" cannot be opened."

@@ -22,21 +22,25 @@ constexpr Command kCommands[] = {
      "            [--encoding utf-8|cp1251|utf-16] [-o FILE] [FILE|-]\n"
      "                            translate a text or a document (standard input by default)",
      RunTranslate},
-    {"lookup", "lookup [--ui en|bg] [--to bg|en] [--data DIR] TEXT\n"
-               "                            the dictionary card of a word or collocation",
+    {"lookup",
+     "lookup [--ui en|bg] [--to bg|en] [--data DIR] TEXT\n"
+     "                            the dictionary card of a word or collocation",
      RunLookup},
-    {"serve", "serve [--port N] [--to bg|en] [--data DIR]\n"
-              "                            the local HTTP translation service",
+    {"serve",
+     "serve [--port N] [--to bg|en] [--data DIR]\n"
+     "                            the local HTTP translation service",
      RunServe},
     {"filters", "filters                   the installed file filters", RunFilters},
-    {"glossary", "glossary list|add|remove [--file FILE]\n"
-                 "                            the user's own words",
+    {"glossary",
+     "glossary list|add|remove [--file FILE]\n"
+     "                            the user's own words",
      RunGlossary},
     {"help", "help                      this text", RunHelp},
 };
 
 constexpr const char* kVersionText =
-    "lexmira-cli (Lexmira) " LEXMIRA_VERSION "\n"
+    "lexmira-cli (Lexmira) " LEXMIRA_VERSION
+    "\n"
     "Copyright (C) 2026 the Lexmira authors.\n"
     "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
     "This is free software: you are free to change and redistribute it.\n"

@@ -81,7 +81,6 @@ bool HoldsFolder(const std::string& dir, std::string_view folder) {
 
 }  // namespace
 
-
 std::string InstalledFolderHome(const std::string& programDir, std::string_view folder) {
   for (const InstalledHome& home : kInstalledHomes) {
     if (!SameIgnoringCase(std::string(home.folder), std::string(folder))) continue;

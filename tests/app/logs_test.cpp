@@ -123,7 +123,10 @@ TEST_F(LogsTest, AProgramDirectoryItCannotWriteLogsBelowTheUsersStateFolder) {
   logs_.OpenLogs();
   logs_.WriteLog(u"line", false);
   logs_.CloseLogs();
-  if (saved != nullptr) setenv("XDG_STATE_HOME", before.c_str(), 1); else unsetenv("XDG_STATE_HOME");
+  if (saved != nullptr)
+    setenv("XDG_STATE_HOME", before.c_str(), 1);
+  else
+    unsetenv("XDG_STATE_HOME");
   EXPECT_EQ(logs_.LogDirectory(), (state.path() / "lexmira" / "Log").string() + "/");
   EXPECT_NE(Contents(state.path() / "lexmira" / "Log" / kEventLogFile).find("line\r\n"),
             std::string::npos);
