@@ -81,5 +81,12 @@ for page in lexmira lexmira-cli; do
   [[ ! -s $stage/man ]] || { cat "$stage/man" >&2; fail "man --warnings for $page"; }
 done
 bash -n "$root/share/bash-completion/completions/lexmira-cli" || fail "bash completion syntax"
+# The subtitle types, compiled as the desktop compiles them: each extension names its type.
+update-mime-database "$root/share/mime" 2>"$stage/mime" || { cat "$stage/mime" >&2; fail "update-mime-database"; }
+for glob in 'application/x-subrip:\*.srt' 'text/x-microdvd:\*.sub'; do
+  grep -q "^$glob$" "$root/share/mime/globs" || fail "no $glob in the compiled types"
+done
+grep -q '^MimeType=.*application/x-subrip;.*text/x-microdvd;' "$root/share/applications/lexmira.desktop" ||
+  fail "the desktop entry does not open the subtitle types"
 
 exit $((failures > 0))
