@@ -36,6 +36,14 @@ done
 data=$(find "$stage" -type d -name DATA -path '*/lib/lexmira/DATA')
 [[ -n $data && -f $data/ATTRS.DAT && -f $data/COPYING ]] || fail "no data set with its COPYING below var/lib/lexmira"
 
+# Each icon is a PNG of its folder's size (the width and height of its IHDR chunk).
+for size in 16 22 24 32 48 64 128 256; do
+  icon=$root/share/icons/hicolor/${size}x${size}/apps/lexmira.png
+  dims=$(od -An -tu1 -j16 -N8 "$icon" 2>/dev/null | tr -s ' ' | sed 's/^ //')
+  [[ $dims == "0 0 $((size / 256)) $((size % 256)) 0 0 $((size / 256)) $((size % 256))" ]] ||
+    fail "$icon is not ${size}x${size} ($dims)"
+done
+
 # The installed translator finds the installed data set and plug-ins.
 out=$(echo "The house is big." | "${clean[@]}" "$cli" translate) || fail "translate exited with $?"
 cyrillic "$out" || fail "translate printed no Bulgarian: '$out'"
