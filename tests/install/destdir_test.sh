@@ -88,7 +88,29 @@ for page in lexmira lexmira-cli; do
     >/dev/null 2>"$stage/man" || fail "man $page exited with $?"
   [[ ! -s $stage/man ]] || { cat "$stage/man" >&2; fail "man --warnings for $page"; }
 done
-bash -n "$root/share/bash-completion/completions/lexmira-cli" || fail "bash completion syntax"
+# The completion, as bash-completion runs it: the words typed so far, the last one being completed.
+completion=$root/share/bash-completion/completions/lexmira-cli
+complete_words() {
+  bash -c 'source /usr/share/bash-completion/bash_completion && source "$0" &&
+    COMP_WORDS=("$@") && COMP_CWORD=$(($# - 1)) && COMP_LINE="$*" && COMP_POINT=${#COMP_LINE} &&
+    _lexmira_cli lexmira-cli "${COMP_WORDS[-1]}" "${COMP_WORDS[-2]}" && echo "${COMPREPLY[*]}"' \
+    "$completion" "$@"
+}
+while IFS='|' read -r typed expected; do
+  read -ra words <<<"$typed"
+  [[ $typed == *' ' ]] && words+=("")
+  got=$(complete_words "${words[@]}") || true
+  [[ $got == "$expected" ]] || fail "completing '$typed' gives '$got', not '$expected'"
+done <<'CASES'
+lexmira-cli tr|translate
+lexmira-cli --v|--version
+lexmira-cli translate --to |bg en
+lexmira-cli translate --enc|--encoding
+lexmira-cli translate --filter |srt sub txt
+lexmira-cli lookup --ui |en bg
+lexmira-cli glossary |list add remove --file
+lexmira-cli glossary add bat бухалка |noun verb adj adv name
+CASES
 # The subtitle types, compiled as the desktop compiles them: each extension names its type.
 update-mime-database "$root/share/mime" 2>"$stage/mime" || { cat "$stage/mime" >&2; fail "update-mime-database"; }
 for glob in 'application/x-subrip:\*.srt' 'text/x-microdvd:\*.sub'; do
