@@ -22,9 +22,8 @@ leader() {
   case $name in
     *.cpp | *.cc | *.cxx | *.h | *.hpp | *.hh | *.js | *.mjs | *.cjs) echo "//" ;;
     CMakeLists.txt | *.cmake | *.sh | *.bash | *.py | Makefile | GNUmakefile | *.mk) echo "#" ;;
-    *.*) ;;
     *)
-      # A script without an extension: its "#!" line tells.
+      # A script without an extension of its own (.ci/run, a template.in): its "#!" line tells.
       if head -c 100 -- "$path" | head -n 1 | grep -Eq '^#!.*\b(ba|da|z)?sh\b|^#!.*python'; then
         echo "#"
       fi

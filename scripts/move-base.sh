@@ -14,7 +14,7 @@ if [[ ! -d engine/base && -d base ]]; then
 fi
 [[ -d engine/base ]] || { echo "move-base: no engine/base/ in $repo" >&2; exit 1; }
 [[ ! -e base ]] || { echo "move-base: base/ exists beside engine/base/; move by hand" >&2; exit 1; }
-if [[ -n $(git status --porcelain) ]]; then
+if [[ -n $(git status --porcelain --untracked-files=no) ]]; then
   echo "move-base: the working tree has changes; commit or stash them first" >&2
   exit 1
 fi

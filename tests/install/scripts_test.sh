@@ -35,6 +35,8 @@ put data/import/build.py '#!/usr/bin/python3\n"""Builds."""\n'
 put data/import/coded.py '#!/usr/bin/python3\n# -*- coding: utf-8 -*-\nx = 1\n'
 put scripts/setup.sh '#!/usr/bin/env bash\n# Sets up.\nset -e\n'
 put .ci/run '#!/usr/bin/env bash\nmake test\n'
+put packaging/postinst.in '#!/bin/sh\nset -e\n'
+put docs/manual/index.html '<!doctype html>\n'
 put CMakeLists.txt 'project(X)\n'
 put browserhelper/extension/page.mjs '/* The page. */\nexport {};\n'
 put Makefile '# Two commands.\nrun:\n'
@@ -55,14 +57,15 @@ expect data/import/coded.py "#!/usr/bin/python3\n# -*- coding: utf-8 -*-\n# $t\n
 expect scripts/setup.sh "#!/usr/bin/env bash\n# $t\n# Sets up.\nset -e"
 expect .ci/run "#!/usr/bin/env bash\n# $t\n\nmake test"
 expect CMakeLists.txt "# $t\n\nproject(X)"
+expect packaging/postinst.in "#!/bin/sh\n# $t\n\nset -e"
 expect browserhelper/extension/page.mjs "// $t\n/* The page. */\nexport {};"
 expect Makefile "# $t\n# Two commands.\nrun:"
 for same in browserhelper/node_modules/dep/index.js tests/lexicon/data/fixture.py \
-  data/lexicon/core.tsv engine/generated.h engine/licensed.cpp README.md; do
+  data/lexicon/core.tsv engine/generated.h engine/licensed.cpp README.md docs/manual/index.html; do
   git -C "$work/repo" diff --quiet -- "$same" || fail "$same was changed"
 done
 [[ -x $work/repo/scripts/setup.sh ]] || fail "setup.sh lost its mode"
-[[ $(wc -l <"$work/changed") == 9 ]] || fail "changed: $(cat "$work/changed")"
+[[ $(wc -l <"$work/changed") == 10 ]] || fail "changed: $(cat "$work/changed")"
 commit spdx
 "$src/scripts/add-spdx-headers.sh" "$work/repo" >/dev/null 2>&1
 [[ -z $(git -C "$work/repo" status --porcelain) ]] || fail "a second run changed $(git -C "$work/repo" status --porcelain)"
