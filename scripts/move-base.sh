@@ -39,5 +39,5 @@ if [[ -n $left ]]; then
   echo "move-base: still naming engine/base (look at these by hand):" >&2
   echo "$left" >&2
 fi
-git add -A
+git add -u
 echo "move-base: engine/base/ is now base/; build, then commit"

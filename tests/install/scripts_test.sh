@@ -81,10 +81,11 @@ put filters/CMakeLists.txt 'add_library(k ${PROJECT_SOURCE_DIR}/engine/base/text
 put engine/engine_base.cpp '#include "engine/base_types.h"\n'
 put README.md '| folder | what it holds |\n|---|---|\n| `engine/base/` | text utilities (library `lexmira_base`) |\n| `engine/` | the engine |\n'
 commit fixture
-put database/extra.cpp 'dirty\n'
+echo 'changed' >>"$work/repo/database/data_dir.cpp"
 if "$src/scripts/move-base.sh" "$work/repo" >/dev/null 2>&1; then fail "move-base.sh ran on a dirty tree"; fi
 [[ -d $work/repo/engine/base ]] || fail "a refused move moved something"
-rm "$work/repo/database/extra.cpp"
+git -C "$work/repo" checkout -q -- database/data_dir.cpp
+put database/untracked.o 'a file git does not track is no reason to stop\n'
 "$src/scripts/move-base.sh" "$work/repo" >/dev/null 2>"$work/err" || fail "move-base.sh exited with $?: $(cat "$work/err")"
 [[ ! -e $work/repo/engine/base && -f $work/repo/base/error.h ]] || fail "base/ not moved"
 expect base/error.cpp '#include "base/error.h"'
@@ -97,6 +98,7 @@ grep -qx '| `base/` | text utilities (library `lexmira_base`), below the databas
 grep -qx '| `engine/` | the engine |' "$work/repo/README.md" || fail "README's engine line changed"
 [[ -z $(git -C "$work/repo" ls-files engine/base) && $(git -C "$work/repo" ls-files base | wc -l) == 3 ]] ||
   fail "the move is not staged"
+[[ -z $(git -C "$work/repo" ls-files database/untracked.o) ]] || fail "an untracked file was staged"
 commit move
 "$src/scripts/move-base.sh" "$work/repo" >/dev/null || fail "a second run failed"
 [[ -z $(git -C "$work/repo" status --porcelain) ]] || fail "a second move changed something"
