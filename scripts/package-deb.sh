@@ -8,7 +8,7 @@ build=${1:?usage: package-deb.sh BUILD_DIR}
 deb=$(ls -t "$build"/lexmira_*_*.deb | head -1)
 dpkg-deb --info "$deb"
 echo "lintian $deb"
-lintian --no-tag-display-limit "$deb" | tee "$build/lintian.txt"
+lintian --tag-display-limit 0 "$deb" | tee "$build/lintian.txt"
 if grep -q '^E: ' "$build/lintian.txt"; then
   echo "lintian reports errors for $deb" >&2
   exit 1
