@@ -3,9 +3,10 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
+DEB_BUILD ?= build-deb
 JOBS ?= $(shell nproc)
 
-.PHONY: run test test-sanitize build fuzz
+.PHONY: run test test-sanitize build fuzz install deb
 
 build:
 	scripts/setup.sh $(BUILD)
@@ -30,3 +31,15 @@ test-sanitize:
 # Each libFuzzer harness of fuzz/ for FUZZ_SECONDS on its seeds, built with clang (CI: 10 s each).
 fuzz: build
 	JOBS=$(JOBS) scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Installs the build below the prefix it was configured with (CMAKE_INSTALL_PREFIX, /usr/local by
+# default; DESTDIR honoured), the data set this build made included.
+install: build
+	cmake --install $(BUILD)
+
+# The Debian package lexmira_<version>_<arch>.deb in $(DEB_BUILD)/, built for /usr without a data
+# set (its postinst builds one), then checked by dpkg-deb and lintian.
+deb:
+	scripts/setup.sh $(DEB_BUILD) -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_BUILD_TYPE=Release \
+	  -DLEXMIRA_BUILD_DATA=OFF -DLEXMIRA_STARTER_DATA=OFF
+	scripts/package-deb.sh $(DEB_BUILD)

@@ -42,24 +42,26 @@ QPixmap SplashPicture() {
 
 QIcon ProgramIcon() {
   QIcon icon;
-  for (int size : {16, 32, 64}) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(kBrandBlue);
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(pixmap.rect(), size / 6.0, size / 6.0);
-    painter.setPen(Qt::white);
-    QFont font(QStringLiteral("Arial"));
-    font.setBold(true);
-    font.setPixelSize(size * 3 / 4);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("L"));
-    painter.end();
-    icon.addPixmap(pixmap);
-  }
+  for (int size : {16, 32, 64}) icon.addPixmap(ProgramIconPicture(size));
   return icon;
+}
+
+QPixmap ProgramIconPicture(int size) {
+  QPixmap pixmap(size, size);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(kBrandBlue);
+  painter.setPen(Qt::NoPen);
+  painter.drawRoundedRect(pixmap.rect(), size / 6.0, size / 6.0);
+  painter.setPen(Qt::white);
+  QFont font(QStringLiteral("Arial"));
+  font.setBold(true);
+  font.setPixelSize(size * 3 / 4);
+  painter.setFont(font);
+  painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("L"));
+  painter.end();
+  return pixmap;
 }
 
 QIcon FlagIcon(int image) {

@@ -11,6 +11,8 @@ namespace lexmira {
 
 QPixmap SplashPicture();
 QIcon ProgramIcon();
+// The program's icon at size x size pixels, as the desktop's icon theme is given it too.
+QPixmap ProgramIconPicture(int size);
 
 // The language item's image list: image 0 the English badge ("EN"), image 1 the Bulgarian one
 // ("БГ"); the item shows the language it switches to.

@@ -1,5 +1,8 @@
 #include "app/logs.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -29,6 +32,22 @@ std::u16string Now() {
 
 std::u16string Quoted(const std::string& folder) { return u"\"" + Utf8ToWide(folder) + u"\""; }
 
+// Where a relative log folder lies: the program directory when the program may write there, the
+// user's state folder for this program otherwise.
+std::string WritableHome(const std::string& programDir) {
+  if (access(programDir.empty() ? "." : programDir.c_str(), W_OK) == 0) return programDir;
+  const char* state = std::getenv("XDG_STATE_HOME");
+  std::string home;
+  if (state != nullptr && state[0] == '/') {
+    home = state;
+  } else {
+    const char* user = std::getenv("HOME");
+    home = std::string(user != nullptr ? user : "") + "/.local/state";
+  }
+  if (home.back() != '/') home.push_back('/');
+  return home + "lexmira/";
+}
+
 }  // namespace
 
 LogFiles::~LogFiles() {
@@ -50,8 +69,8 @@ void LogFiles::Configure(LogSwitches switches, ErrorSink showError) {
 
 void LogFiles::ResolveLogDirectory(std::string_view configured, const std::string& programDir) {
   std::lock_guard lock(mutex_);
-  directory_ =
-      configured.starts_with('/') ? std::string(configured) : programDir + std::string(configured);
+  directory_ = configured.starts_with('/') ? std::string(configured)
+                                           : WritableHome(programDir) + std::string(configured);
   if (!directory_.empty() && directory_.back() != '/') directory_.push_back('/');
 }
 
@@ -137,8 +156,9 @@ void LogFiles::WriteLocked(std::u16string_view line, bool debug,
 }
 
 void LogFiles::EnsureLocked(const std::string& folder, std::vector<std::u16string>& errors) {
+  // All the levels: below the user's state folder, lexmira/ may be missing as well as Log/.
   std::error_code ec;
-  fs::create_directory(folder, ec);
+  fs::create_directories(folder, ec);
   if (ec || !DirectoryExists(folder)) {
     errors.push_back(u"Не може да бъде създадена директория " + Quoted(folder) + u".");
     return;

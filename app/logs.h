@@ -45,7 +45,9 @@ class LogFiles {
   // Closes any open log (without close lines) and takes the new switches.
   void Configure(LogSwitches switches, ErrorSink showError);
 
-  // The configured folder, taken as it is when absolute and below programDir otherwise.
+  // The configured folder, taken as it is when absolute, below programDir when the program may
+  // write there, and otherwise below the user's own state folder, $XDG_STATE_HOME/lexmira/
+  // (~/.local/state/lexmira/), as when the program is installed for every user.
   void ResolveLogDirectory(std::string_view configured, const std::string& programDir);
   std::string LogDirectory() const;
 

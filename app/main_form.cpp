@@ -43,6 +43,7 @@
 #include "app/version.h"
 #include "app/window_pick.h"
 #include "app/workers.h"
+#include "database/data_dir.h"
 #include "engine/base/encoding.h"
 #include "engine/base/error.h"
 #include "engine/engine_state.h"
@@ -336,7 +337,8 @@ void TMainForm::FormCreate() {
   ProgramLogs().ResolveLogDirectory(kConfiguredLogDirectory, options.programDir);
   ProgramLogs().OpenLogs();
 
-  loader_ = std::make_unique<InitTrThread>(options.programDir, options.loadDatabase);
+  loader_ =
+      std::make_unique<InitTrThread>(FolderHome(options.programDir, "DATA"), options.loadDatabase);
   connect(loader_.get(), &InitTrThread::LoadFailed, this, &TMainForm::DatabaseLoadFailed);
   loader_->start(QThread::LowestPriority);
   if (options.loaderHeadStartMs > 0)
@@ -742,8 +744,8 @@ void TMainForm::OptionsClick() {
 }
 
 void TMainForm::ContentsClick() {
-  const QString manual =
-      QString::fromStdString(program_.ProgramDirectory()) + QLatin1String(kManualFile);
+  const QString manual = QString::fromStdString(FolderHome(program_.ProgramDirectory(), "manual")) +
+                         QLatin1String(kManualFile);
   if (QFileInfo::exists(manual) && QDesktopServices::openUrl(QUrl::fromLocalFile(manual))) return;
   const std::u16string name = u"\"" + manual.toStdU16String() + u"\"";
   ShowError(English() ? u"The user manual " + name + u" cannot be opened."

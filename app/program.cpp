@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTimer>
 #include <thread>
 
@@ -111,12 +112,12 @@ bool Program::Start(const QStringList& arguments) {
       arguments.isEmpty() ? std::string() : WideToCp1251(arguments.constFirst().toStdU16String());
   if (UpperAnsi(first) != "HIDE") mainForm_->show();
 
-  filters_.LoadFilterList(options_.programDir);
+  filters_.LoadFilterList(FolderHome(options_.programDir, "Filter"));
   mainForm_->FillFilterList(filters_.Filters(), filters_.SelectedFilter());
   filtersForm_->ShowFilters(filters_.Filters());
 
   try {
-    texts_.LoadTranslations(options_.programDir);
+    texts_.LoadTranslations(FolderHome(options_.programDir, "DATA"));
   } catch (...) {
     ShowError(Utf8ToWide(CurrentExceptionMessage()));
     Terminate(1);
@@ -124,6 +125,14 @@ bool Program::Start(const QStringList& arguments) {
   }
   ApplyLanguage(settings_.storedInterfaceLanguage);
   mainForm_->RefreshCaptions();
+
+  // A document the desktop hands over ("Open with Lexmira") is loaded at once.
+  for (const QString& argument : arguments) {
+    if (QFileInfo(argument).isFile()) {
+      mainForm_->LoadFile(argument);
+      break;
+    }
+  }
 
   // Hidden or not, the window is there once the event loop runs.
   QTimer::singleShot(0, mainForm_.get(), [this] {

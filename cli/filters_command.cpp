@@ -18,7 +18,7 @@ int RunFilters(int argc, char** argv) {
   FilterHost host([](const std::u16string& message) {
     std::fprintf(stderr, "lexmira-cli filters: %s\n", WideToUtf8(message).c_str());
   });
-  host.LoadFilterList(ProgramDir());
+  host.LoadFilterList(FolderHome(ProgramDir(), "Filter"));
   for (const FilterRecord& record : host.Filters()) {
     std::printf("%s\t%s\t%s\n", record.fileName.c_str(), WideToUtf8(record.name).c_str(),
                 WideToUtf8(record.description).c_str());

@@ -218,7 +218,7 @@ std::size_t CountFailedTokens(std::u16string_view source, std::u16string_view re
 std::u16string TranslateWithFilter(const std::string& filterName, const std::u16string& text) {
   std::string problem;
   FilterHost host([&problem](const std::u16string& message) { problem = WideToUtf8(message); });
-  host.LoadFilterList(ProgramDir());
+  host.LoadFilterList(FolderHome(ProgramDir(), "Filter"));
   const int index = host.FindFilter(filterName);
   if (index < 0)
     throw Error("no filter \"" + filterName + "\" is installed (see lexmira-cli filters)");

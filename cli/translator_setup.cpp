@@ -65,7 +65,7 @@ void LoadTranslator(const TranslatorOptions& options) {
   ApplyComplexity();
   SetMaxPlans(options.maxPlans > 0 ? options.maxPlans : MaxPlans.load());
   const std::string programDir =
-      ProgramDirFor(options.dataDir.empty() ? ProgramDir() : options.dataDir);
+      ProgramDirFor(options.dataDir.empty() ? FolderHome(ProgramDir(), "DATA") : options.dataDir);
   lexmira::LoadTranslator(programDir);
   std::vector<std::string> files = {UserGlossaryPath()};
   for (const std::string& file : options.glossaries) {

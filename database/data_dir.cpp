@@ -21,6 +21,24 @@ std::string ProgramDir() {
 
 namespace {
 
+// From the installed executables' folder to the folder that holds each program folder; the
+// build defines them from its install directories (database/CMakeLists.txt).
+
+struct InstalledHome {
+  std::string_view folder;
+  std::string_view fromBin;
+};
+constexpr InstalledHome kInstalledHomes[] = {
+    {"DATA", LEXMIRA_DATA_HOME_FROM_BIN},
+    {"Filter", LEXMIRA_PLUGIN_HOME_FROM_BIN},
+    {"manual", LEXMIRA_SHARE_HOME_FROM_BIN},
+};
+
+std::string WithSlash(std::string dir) {
+  if (dir.empty() || dir.back() != '/') dir.push_back('/');
+  return dir;
+}
+
 std::vector<std::string> SplitName(const std::string& name) {
   std::vector<std::string> parts;
   std::string part;
@@ -55,7 +73,30 @@ std::optional<fs::path> FindEntry(const fs::path& dir, const std::string& name) 
   return matches.front();
 }
 
+bool HoldsFolder(const std::string& dir, std::string_view folder) {
+  std::optional<fs::path> entry = FindEntry(dir, std::string(folder));
+  std::error_code ec;
+  return entry && fs::is_directory(*entry, ec);
+}
+
 }  // namespace
+
+std::string InstalledFolderHome(const std::string& programDir, std::string_view folder) {
+  for (const InstalledHome& home : kInstalledHomes) {
+    if (!SameIgnoringCase(std::string(home.folder), std::string(folder))) continue;
+    const fs::path from = programDir.empty() ? fs::path(".") : fs::path(programDir);
+    return WithSlash((from / home.fromBin).lexically_normal().string());
+  }
+  return {};
+}
+
+std::string FolderHome(const std::string& programDir, std::string_view folder) {
+  const std::string here = WithSlash(programDir.empty() ? std::string("./") : programDir);
+  if (HoldsFolder(here, folder)) return here;
+  const std::string installed = InstalledFolderHome(here, folder);
+  if (!installed.empty() && HoldsFolder(installed, folder)) return installed;
+  return here;
+}
 
 std::optional<fs::path> ResolveDataPath(const std::string& programDir,
                                         const std::string& relativeName) {

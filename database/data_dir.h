@@ -8,11 +8,25 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace lexmira {
 
 // The directory of the running executable, symlinks resolved, ending with "/".
 std::string ProgramDir();
+
+// One rule finds each folder of the program ("DATA", "Filter", "manual"): the program directory
+// when the folder is there, as in a build tree or an unpacked copy; otherwise the folder's
+// installed place, reached from the program directory by the relative path the build was
+// configured with (bin/ to /var/lib/lexmira for DATA, to lib/lexmira for Filter, to share/lexmira
+// for manual), so that a copy installed below DESTDIR finds its own folders; otherwise the program
+// directory again, where a missing folder is then reported. The result ends with "/", and the
+// folder is found below it.
+std::string FolderHome(const std::string& programDir, std::string_view folder);
+
+// The installed place of folder's home as seen from programDir, ending with "/"; empty for a
+// folder that has none.
+std::string InstalledFolderHome(const std::string& programDir, std::string_view folder);
 
 // The file on disk for programDir + relative name, or nothing when it does not exist. An exact
 // match of each component is preferred; otherwise the first case-insensitive match in name order.

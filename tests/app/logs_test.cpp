@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -108,6 +109,32 @@ TEST_F(LogsTest, AFolderThatCannotBeMadeIsShownAndWritingGoesOn) {
       u"Не може да бъде създадена директория \"" + Utf8ToWide(dir_.dir()) + u"file/Log/\".";
   ASSERT_FALSE(shown_.empty());
   EXPECT_EQ(shown_.front(), expected);
+}
+
+TEST_F(LogsTest, AProgramDirectoryItCannotWriteLogsBelowTheUsersStateFolder) {
+  testing::TempDir state;
+  // A program directory the user may not write into; a missing one shows it even to root.
+  const fs::path program = dir_.path() / "usr" / "bin";
+  const char* saved = std::getenv("XDG_STATE_HOME");
+  const std::string before = saved != nullptr ? saved : "";
+  setenv("XDG_STATE_HOME", state.dir().c_str(), 1);
+  logs_.Configure(LogSwitches{false, true}, {});
+  logs_.ResolveLogDirectory(kConfiguredLogDirectory, program.string() + "/");
+  logs_.OpenLogs();
+  logs_.WriteLog(u"line", false);
+  logs_.CloseLogs();
+  if (saved != nullptr)
+    setenv("XDG_STATE_HOME", before.c_str(), 1);
+  else
+    unsetenv("XDG_STATE_HOME");
+  EXPECT_EQ(logs_.LogDirectory(), (state.path() / "lexmira" / "Log").string() + "/");
+  EXPECT_NE(Contents(state.path() / "lexmira" / "Log" / kEventLogFile).find("line\r\n"),
+            std::string::npos);
+  EXPECT_FALSE(fs::exists(program / "Log"));
+
+  // A program directory it may write keeps its own Log/.
+  logs_.ResolveLogDirectory(kConfiguredLogDirectory, dir_.dir());
+  EXPECT_EQ(logs_.LogDirectory(), dir_.dir() + "Log/");
 }
 
 }  // namespace

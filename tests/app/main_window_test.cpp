@@ -540,6 +540,25 @@ class MainWindowTest : public QObject {
     }
   }
 
+  void aFileOnTheCommandLineIsLoadedWithItsFilter() {
+    // As the desktop starts the program for "Open with Lexmira"; after HIDE too. A name that is
+    // no file is not a document.
+    for (const bool hidden : {false, true}) {
+      TempDir dir;
+      MakeProgramDir(dir, {"libsrtfilter.so", "libtxtfilter.so"});
+      const std::string film = (dir.path() / "film.srt").string();
+      std::ofstream(film, std::ios::binary) << "1\n00:00:01,000 --> 00:00:03,000\nhello\n";
+      QStringList arguments{QStringLiteral("missing.srt"), QString::fromStdString(film)};
+      if (hidden) arguments.prepend(QStringLiteral("HIDE"));
+      Start(TestOptions(dir, engine_.get()), arguments);
+      QCOMPARE(Child<QTextEdit>("Input")->toPlainText(),
+               QStringLiteral("1\n00:00:01,000 --> 00:00:03,000\nhello\n"));
+      QCOMPARE(Child<QComboBox>("FilterList")->currentText(),
+               QStringLiteral("DivX Subtitles (.srt)"));
+      program_.reset();
+    }
+  }
+
   void aDatabaseErrorIsShownAndEndsTheProgram() {
     MessageBoxAnswerer boxes;
     MakeProgramDir(*dir_);

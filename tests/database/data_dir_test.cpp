@@ -58,5 +58,41 @@ TEST(ProgramDir, IsTheExecutablesDirectoryWithASeparator) {
   EXPECT_TRUE(std::filesystem::is_directory(dir));
 }
 
+// The installed layout below a temporary root: the executables' folder with nothing beside them,
+// each program folder in its installed place.
+TEST(FolderHome, IsTheProgramDirectoryWhenItHoldsTheFolderAndTheInstalledPlaceOtherwise) {
+  testing::TempDir tmp;
+  const std::string bin = tmp.dir() + "usr/bin/";
+  std::filesystem::create_directories(bin);
+  for (const char* folder : {"DATA", "Filter", "manual"}) {
+    const std::string installed = InstalledFolderHome(bin, folder);
+    ASSERT_FALSE(installed.empty()) << folder;
+    ASSERT_EQ(installed.back(), '/');
+    ASSERT_EQ(installed.rfind(tmp.dir(), 0), 0u) << installed << " lies outside the root";
+    EXPECT_EQ(FolderHome(bin, folder), bin) << "nowhere: reported in the program directory";
+
+    std::filesystem::create_directories(installed + folder);
+    EXPECT_EQ(FolderHome(bin, folder), installed) << folder;
+
+    std::filesystem::create_directories(bin + folder);
+    EXPECT_EQ(FolderHome(bin, folder), bin) << "the program directory comes first";
+  }
+  EXPECT_NE(InstalledFolderHome(bin, "DATA"), InstalledFolderHome(bin, "Filter"));
+  EXPECT_EQ(InstalledFolderHome(bin, "Log"), "");
+  EXPECT_EQ(FolderHome(bin, "Log"), bin);
+}
+
+TEST(FolderHome, WantsAFolderInAnyLetterCase) {
+  testing::TempDir tmp;
+  const std::string bin = tmp.dir() + "usr/bin/";
+  std::filesystem::create_directories(bin + "Data");
+  std::ofstream(bin + "Filter") << "a file, not the plug-in folder";
+  const std::string installed = InstalledFolderHome(bin, "filter");
+  ASSERT_EQ(installed.rfind(tmp.dir(), 0), 0u) << installed << " lies outside the root";
+  std::filesystem::create_directories(installed + "Filter");
+  EXPECT_EQ(FolderHome(bin, "DATA"), bin);
+  EXPECT_EQ(FolderHome(bin, "Filter"), installed);
+}
+
 }  // namespace
 }  // namespace lexmira
