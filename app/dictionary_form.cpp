@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "engine/base/error.h"
+#include "base/error.h"
 #include "filters/interface_language.h"
 
 namespace lexmira {

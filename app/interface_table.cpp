@@ -5,8 +5,8 @@
 #include "database/data_dir.h"
 #include "database/data_file.h"
 #include "database/delimited_text.h"
-#include "engine/base/error.h"
-#include "engine/base/text_utils.h"
+#include "base/error.h"
+#include "base/text_utils.h"
 
 namespace lexmira {
 

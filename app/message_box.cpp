@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 
 namespace lexmira {
 

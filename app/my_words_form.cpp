@@ -16,8 +16,8 @@
 
 #include "app/interface_table.h"
 #include "app/message_box.h"
-#include "engine/base/encoding.h"
-#include "engine/base/error.h"
+#include "base/encoding.h"
+#include "base/error.h"
 #include "engine/engine_state.h"
 #include "filters/interface_language.h"
 

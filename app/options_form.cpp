@@ -9,7 +9,7 @@
 
 #include "app/message_box.h"
 #include "app/settings.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/engine_state.h"
 #include "filters/interface_language.h"
 #include "integration/word/word_button.h"

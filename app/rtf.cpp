@@ -6,8 +6,8 @@
 #include <map>
 #include <set>
 
-#include "engine/base/encoding.h"
-#include "engine/base/error.h"
+#include "base/encoding.h"
+#include "base/error.h"
 
 namespace lexmira {
 

@@ -3,7 +3,7 @@
 #include <QThread>
 #include <algorithm>
 
-#include "engine/base/error.h"
+#include "base/error.h"
 
 namespace lexmira {
 

@@ -4,7 +4,7 @@
 #include "app/logs.h"
 #include "app/progress_dialog.h"
 #include "app/run_state.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/engine_state.h"
 #include "integration/word/word_processor.h"
 #include "integration/word/word_request_pipe.h"

@@ -5,8 +5,8 @@
 #include "app/logs.h"
 #include "app/run_state.h"
 #include "database/load_warnings.h"
-#include "engine/base/encoding.h"
-#include "engine/base/error.h"
+#include "base/encoding.h"
+#include "base/error.h"
 #include "engine/service.h"
 #include "filters/filter_host.h"
 

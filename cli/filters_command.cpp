@@ -5,7 +5,7 @@
 
 #include "cli/commands.h"
 #include "database/data_dir.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "filters/filter_host.h"
 
 namespace lexmira::cli {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "engine/base/encoding.h"
-#include "engine/base/error.h"
+#include "base/encoding.h"
+#include "base/error.h"
 #include "engine/glossary.h"
 #include "engine/glossary_file.h"
 

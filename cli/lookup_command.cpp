@@ -7,8 +7,8 @@
 
 #include "cli/commands.h"
 #include "cli/translator_setup.h"
-#include "engine/base/encoding.h"
-#include "engine/base/error.h"
+#include "base/encoding.h"
+#include "base/error.h"
 #include "engine/dictionary_lookup.h"
 #include "engine/engine_state.h"
 

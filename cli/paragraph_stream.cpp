@@ -1,7 +1,7 @@
 #include "cli/paragraph_stream.h"
 
-#include "engine/base/encoding.h"
-#include "engine/base/error.h"
+#include "base/encoding.h"
+#include "base/error.h"
 #include "engine/service.h"
 
 namespace lexmira::cli {

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/base/error.h"
+#include "base/error.h"
 
 namespace lexmira::cli {
 

@@ -11,7 +11,7 @@
 
 #include "cli/commands.h"
 #include "cli/translator_setup.h"
-#include "engine/base/error.h"
+#include "base/error.h"
 #include "engine/engine_state.h"
 #include "integration/http_server.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "database/data_dir.h"
-#include "engine/base/error.h"
+#include "base/error.h"
 #include "engine/engine_state.h"
 #include "engine/glossary.h"
 #include "engine/load_database.h"

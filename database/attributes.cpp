@@ -3,7 +3,7 @@
 #include "database/data_file.h"
 #include "database/record_layout.h"
 #include "database/store_generation.h"
-#include "engine/base/error.h"
+#include "base/error.h"
 
 namespace lexmira {
 

@@ -6,8 +6,8 @@
 #include "database/delimited_text.h"
 #include "database/record_layout.h"
 #include "database/store_generation.h"
-#include "engine/base/encoding.h"
-#include "engine/base/error.h"
+#include "base/encoding.h"
+#include "base/error.h"
 
 namespace lexmira {
 

@@ -6,7 +6,7 @@
 #include "database/load_warnings.h"
 #include "database/record_layout.h"
 #include "database/slot_probe.h"
-#include "engine/base/error.h"
+#include "base/error.h"
 
 namespace lexmira {
 

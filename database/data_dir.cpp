@@ -4,7 +4,7 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/base/error.h"
+#include "base/error.h"
 
 namespace lexmira {
 

@@ -8,7 +8,7 @@
 
 #include "database/data_dir.h"
 #include "database/masked_gzip.h"
-#include "engine/base/error.h"
+#include "base/error.h"
 
 namespace lexmira {
 

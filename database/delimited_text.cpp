@@ -1,6 +1,6 @@
 #include "delimited_text.h"
 
-#include "engine/base/error.h"
+#include "base/error.h"
 
 namespace lexmira {
 

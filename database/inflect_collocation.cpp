@@ -2,8 +2,8 @@
 
 #include "database/inflexions.h"
 #include "database/word_store.h"
-#include "engine/base/text_utils.h"
-#include "engine/base/unicode_case.h"
+#include "base/text_utils.h"
+#include "base/unicode_case.h"
 
 namespace lexmira {
 

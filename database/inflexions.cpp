@@ -4,7 +4,7 @@
 #include "database/record_layout.h"
 #include "database/store_generation.h"
 #include "database/word_store.h"
-#include "engine/base/error.h"
+#include "base/error.h"
 
 namespace lexmira {
 

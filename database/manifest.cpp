@@ -11,7 +11,7 @@
 
 #include "database/data_dir.h"
 #include "database/load_warnings.h"
-#include "engine/base/error.h"
+#include "base/error.h"
 
 namespace lexmira {
 

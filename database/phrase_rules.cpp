@@ -3,8 +3,8 @@
 #include "database/data_file.h"
 #include "database/load_warnings.h"
 #include "database/record_layout.h"
-#include "engine/base/error.h"
-#include "engine/base/text_utils.h"
+#include "base/error.h"
+#include "base/text_utils.h"
 
 namespace lexmira {
 

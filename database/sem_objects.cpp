@@ -6,7 +6,7 @@
 
 #include "database/relations.h"
 #include "database/store_generation.h"
-#include "engine/base/error.h"
+#include "base/error.h"
 
 namespace lexmira {
 

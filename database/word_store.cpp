@@ -8,9 +8,9 @@
 #include "database/data_file.h"
 #include "database/record_layout.h"
 #include "database/store_generation.h"
-#include "engine/base/encoding.h"
-#include "engine/base/error.h"
-#include "engine/base/text_utils.h"
+#include "base/encoding.h"
+#include "base/error.h"
+#include "base/text_utils.h"
 
 namespace lexmira {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/error.h"
+#include "base/error.h"
 #include "engine/engine_state.h"
 #include "engine/tokenizer.h"
 

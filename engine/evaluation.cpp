@@ -6,7 +6,7 @@
 #include "database/context_data.h"
 #include "database/relations.h"
 #include "database/sem_objects.h"
-#include "engine/base/error.h"
+#include "base/error.h"
 #include "engine/chart.h"
 #include "engine/context_hash.h"
 #include "engine/engine_state.h"

@@ -1,6 +1,6 @@
 #include "fragment_pool.h"
 
-#include "engine/base/error.h"
+#include "base/error.h"
 
 namespace lexmira {
 

@@ -2,15 +2,15 @@
 
 #include "database/inflect_collocation.h"
 #include "database/phrase_rules.h"
-#include "engine/base/error.h"
-#include "engine/base/text_utils.h"
+#include "base/error.h"
+#include "base/text_utils.h"
 #include "engine/chart.h"
 #include "engine/phrase_rule_application.h"
 #include "engine/engine_state.h"
 #include "engine/segment_marker.h"
 #include "engine/tokenizer.h"
 #include "engine/word_instances.h"
-#include "engine/base/unicode_case.h"
+#include "base/unicode_case.h"
 
 namespace lexmira {
 

@@ -8,7 +8,7 @@
 
 #include "database/store_generation.h"
 #include "database/word_store.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/engine_state.h"
 
 namespace lexmira {

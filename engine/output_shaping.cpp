@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "engine/base/english_article.h"
-#include "engine/base/transliteration.h"
-#include "engine/base/unicode_case.h"
+#include "base/english_article.h"
+#include "base/transliteration.h"
+#include "base/unicode_case.h"
 #include "engine/engine_state.h"
 #include "engine/tokenizer.h"
 

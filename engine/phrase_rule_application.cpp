@@ -4,8 +4,8 @@
 
 #include "database/attributes.h"
 #include "database/collocation_store.h"
-#include "engine/base/encoding.h"
-#include "engine/base/text_utils.h"
+#include "base/encoding.h"
+#include "base/text_utils.h"
 #include "engine/engine_state.h"
 #include "engine/evaluation.h"
 #include "engine/word_instances.h"

@@ -1,8 +1,8 @@
 #include "service.h"
 
-#include "engine/base/encoding.h"
-#include "engine/base/error.h"
-#include "engine/base/text_utils.h"
+#include "base/encoding.h"
+#include "base/error.h"
+#include "base/text_utils.h"
 #include "engine/engine_state.h"
 #include "engine/glossary.h"
 #include "engine/output_shaping.h"

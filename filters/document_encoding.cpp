@@ -1,6 +1,6 @@
 #include "filters/document_encoding.h"
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 
 namespace lexmira {
 

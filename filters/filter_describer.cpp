@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "filters/filter_plugin.h"
 #include "filters/shared_library.h"
 

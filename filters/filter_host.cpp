@@ -8,9 +8,9 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/base/encoding.h"
-#include "engine/base/text_utils.h"
-#include "engine/base/wide_alloc.h"
+#include "base/encoding.h"
+#include "base/text_utils.h"
+#include "base/wide_alloc.h"
 #include "engine/service.h"
 #include "filters/filter_describer.h"
 #include "filters/filter_messages.h"

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/base/wide_alloc.h"
+#include "base/wide_alloc.h"
 #include "filters/filter_plugin.h"
 #include "fuzz/fuzz_support.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "database/file_set.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/engine_state.h"
 #include "engine/load_database.h"
 #include "engine/service.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/text_utils.h"
+#include "base/text_utils.h"
 #include "engine/service.h"
 
 namespace lexmira {

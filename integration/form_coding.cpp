@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 
 namespace lexmira {
 

@@ -21,7 +21,7 @@
 #include <thread>
 #include <unordered_set>
 
-#include "engine/base/error.h"
+#include "base/error.h"
 
 namespace lexmira {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/engine_state.h"
 #include "engine/service.h"
 #include "integration/field_batch.h"

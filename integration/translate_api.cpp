@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "engine/base/encoding.h"
-#include "engine/base/text_utils.h"
+#include "base/encoding.h"
+#include "base/text_utils.h"
 #include "engine/engine_state.h"
 #include "engine/service.h"
 #include "integration/field_batch.h"

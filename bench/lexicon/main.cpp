@@ -26,7 +26,7 @@
 #include "database/inflect_collocation.h"
 #include "database/inflexions.h"
 #include "database/word_store.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/tokenizer.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <unordered_map>
 
-#include "engine/base/error.h"
+#include "base/error.h"
 
 namespace lexmira::quality {
 

@@ -35,7 +35,7 @@
 #include "bench/quality/script_words.h"
 #include "bench/quality/unknown_words.h"
 #include "database/data_dir.h"
-#include "engine/base/error.h"
+#include "base/error.h"
 #include "engine/load_database.h"
 
 namespace {

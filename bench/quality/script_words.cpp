@@ -1,6 +1,6 @@
 #include "bench/quality/script_words.h"
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 
 namespace lexmira::quality {
 namespace {

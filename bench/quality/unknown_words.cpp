@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "database/word_store.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/tokenizer.h"
 #include "engine/word_entry.h"
 #include "engine/word_meanings.h"

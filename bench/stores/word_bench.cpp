@@ -10,7 +10,7 @@
 #include "database/attributes.h"
 #include "database/inflexions.h"
 #include "database/word_store.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 
 namespace lexmira::bench {
 

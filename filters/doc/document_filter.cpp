@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/base/encoding.h"
-#include "engine/base/text_utils.h"
-#include "engine/base/wide_alloc.h"
+#include "base/encoding.h"
+#include "base/text_utils.h"
+#include "base/wide_alloc.h"
 #include "filters/filter_plugin.h"
 #include "filters/kit/author.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 
 namespace lexmira::doc {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/base/encoding.h"
-#include "engine/base/text_utils.h"
+#include "base/encoding.h"
+#include "base/text_utils.h"
 #include "filters/doc/markup_scan.h"
 #include "filters/filter_plugin.h"
 

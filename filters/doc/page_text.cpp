@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "engine/base/encoding.h"
-#include "engine/base/text_utils.h"
+#include "base/encoding.h"
+#include "base/text_utils.h"
 #include "filters/filter_plugin.h"
 
 namespace lexmira::doc {

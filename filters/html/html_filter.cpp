@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "filters/doc/document_filter.h"
 #include "filters/doc/page_text.h"
 

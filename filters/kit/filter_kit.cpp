@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/base/text_utils.h"
-#include "engine/base/wide_alloc.h"
+#include "base/text_utils.h"
+#include "base/wide_alloc.h"
 #include "filters/filter_plugin.h"
 #include "filters/kit/author.h"
 

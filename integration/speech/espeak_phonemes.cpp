@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/base/error.h"
+#include "base/error.h"
 
 namespace lexmira {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/base/error.h"
+#include "base/error.h"
 
 struct audio_object;
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 
 namespace lexmira {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <set>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 
 namespace lexmira {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 
 namespace lexmira {
 

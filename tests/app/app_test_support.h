@@ -19,7 +19,7 @@
 
 #include "app/message_box.h"
 #include "app/program.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/engine_state.h"
 #include "engine/glossary.h"
 #include "engine/token_engine.h"

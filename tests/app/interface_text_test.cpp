@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/interface_table.h"
-#include "engine/base/encoding.h"
-#include "engine/base/error.h"
+#include "base/encoding.h"
+#include "base/error.h"
 #include "tests/support/temp_dir.h"
 #include "tools/datac/compile_interface.h"
 #include "tools/datac/container_writer.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "tests/support/temp_dir.h"
 
 namespace lexmira {

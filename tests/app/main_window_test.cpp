@@ -25,7 +25,7 @@
 #include "app/progress_dialog.h"
 #include "app/run_state.h"
 #include "app_test_support.h"
-#include "engine/base/error.h"
+#include "base/error.h"
 
 namespace lexmira::testing {
 

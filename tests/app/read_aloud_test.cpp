@@ -17,7 +17,7 @@
 #include "app/main_form.h"
 #include "app/speech_reader.h"
 #include "app_test_support.h"
-#include "engine/base/error.h"
+#include "base/error.h"
 #include "filters/interface_language.h"
 #include "tests/speech/wav_file.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/plain_text.h"
-#include "engine/base/encoding.h"
-#include "engine/base/error.h"
+#include "base/encoding.h"
+#include "base/error.h"
 
 namespace lexmira {
 namespace {

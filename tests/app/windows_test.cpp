@@ -27,7 +27,7 @@
 #include "app/run_state.h"
 #include "app/version.h"
 #include "app_test_support.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "filters/interface_language.h"
 
 namespace lexmira::testing {

@@ -7,7 +7,7 @@
 #include "database/data_file.h"
 #include "database/masked_gzip.h"
 #include "database/masked_gzip_format.h"
-#include "engine/base/error.h"
+#include "base/error.h"
 #include "tests/support/temp_dir.h"
 #include "tools/datac/container_writer.h"
 #include "tools/datac/data_set.h"

@@ -19,7 +19,7 @@
 #include "database/record_layout.h"
 #include "database/relations.h"
 #include "database/slot_probe.h"
-#include "engine/base/error.h"
+#include "base/error.h"
 #include "tests/support/temp_dir.h"
 #include "tools/datac/container_writer.h"
 #include "tools/datac/data_set.h"

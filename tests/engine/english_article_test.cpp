@@ -1,8 +1,8 @@
-#include "engine/base/english_article.h"
+#include "base/english_article.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 
 namespace lexmira {
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "database/sem_objects.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/dictionary_lookup.h"
 #include "engine/evaluation.h"
 #include "engine/engine_state.h"

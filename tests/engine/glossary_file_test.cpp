@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/error.h"
+#include "base/error.h"
 #include "tests/support/temp_dir.h"
 
 namespace lexmira {

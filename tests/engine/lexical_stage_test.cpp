@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "database/attribute_ids.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/chart.h"
 #include "engine/engine_state.h"
 #include "engine/lexical_fragments.h"

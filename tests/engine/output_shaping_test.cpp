@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/engine_state.h"
 #include "engine/segment_marker.h"
 #include "engine/service.h"

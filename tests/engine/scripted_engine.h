@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/encoding.h"
-#include "engine/base/error.h"
+#include "base/encoding.h"
+#include "base/error.h"
 #include "engine/engine_state.h"
 #include "engine/token_engine.h"
 

@@ -1,8 +1,8 @@
-#include "engine/base/text_utils.h"
+#include "base/text_utils.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/base/wide_alloc.h"
+#include "base/wide_alloc.h"
 
 namespace lexmira {
 namespace {

@@ -1,8 +1,8 @@
-#include "engine/base/transliteration.h"
+#include "base/transliteration.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 
 namespace lexmira {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/engine_state.h"
 #include "engine/token_engine.h"
 #include "filters/filter_host.h"

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/engine_state.h"
 #include "engine/token_engine.h"
 #include "filters/filter_host.h"

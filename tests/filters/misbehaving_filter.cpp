@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstdint>
 
-#include "engine/base/wide_alloc.h"
+#include "base/wide_alloc.h"
 #include "filters/filter_plugin.h"
 
 namespace {

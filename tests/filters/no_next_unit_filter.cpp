@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/base/wide_alloc.h"
+#include "base/wide_alloc.h"
 #include "filters/filter_plugin.h"
 
 extern "C" {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/wide_alloc.h"
+#include "base/wide_alloc.h"
 #include "filters/filter_host.h"
 #include "filters/shared_library.h"
 

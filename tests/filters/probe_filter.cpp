@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/wide_alloc.h"
+#include "base/wide_alloc.h"
 #include "filters/filter_plugin.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "filters/document_encoding.h"
 #include "tests/support/temp_dir.h"
 

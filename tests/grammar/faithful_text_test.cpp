@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/encoding.h"
-#include "engine/base/transliteration.h"
+#include "base/encoding.h"
+#include "base/transliteration.h"
 #include "engine/engine_state.h"
 #include "tests/support/full_data_set.h"
 #include "engine/service.h"

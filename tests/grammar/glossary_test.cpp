@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/dictionary_lookup.h"
 #include "engine/engine_state.h"
 #include "tests/support/full_data_set.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/engine_state.h"
 #include "engine/load_database.h"
 #include "engine/service.h"

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/encoding.h"
-#include "engine/base/error.h"
+#include "base/encoding.h"
+#include "base/error.h"
 #include "engine/engine_state.h"
 #include "engine/service.h"
 #include "integration/form_coding.h"

@@ -5,7 +5,7 @@
 #include "database/data_dir.h"
 #include "database/data_file.h"
 #include "database/record_layout.h"
-#include "engine/base/error.h"
+#include "base/error.h"
 #include "tests/rules/grammar_fixture.h"
 
 namespace lexmira {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/error.h"
+#include "base/error.h"
 #include "engine/engine_state.h"
 #include "engine/evaluation.h"
 #include "engine/phrase_rule_application.h"

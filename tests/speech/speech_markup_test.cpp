@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/error.h"
+#include "base/error.h"
 #include "integration/speech/espeak_phonemes.h"
 
 namespace lexmira {

@@ -11,7 +11,7 @@
 
 #include "database/record_layout.h"
 #include "database/word_store.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "tests/words/word_fixture.h"
 
 namespace lexmira {

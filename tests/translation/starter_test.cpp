@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/engine_state.h"
 #include "engine/service.h"
 #include "tests/support/loaded_data_set.h"

@@ -8,7 +8,7 @@
 
 #include "database/attributes.h"
 #include "database/phrase_rules.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/chart.h"
 #include "engine/engine_state.h"
 #include "engine/service.h"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "app/window_pick.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "integration/window/floating_list.h"
 
 namespace lexmira {

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "app/floating_list_form.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/engine_state.h"
 #include "engine/token_engine.h"
 #include "integration/window/accessible_tree.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/service.h"
 
 namespace lexmira::testing {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "engine/engine_state.h"
 #include "engine/service.h"
 #include "integration/word/word_processor.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "tests/words/word_fixture.h"
 
 namespace lexmira {

@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "database/record_layout.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 #include "tests/words/word_fixture.h"
 #include "tools/datac/compiler.h"
 

@@ -10,7 +10,7 @@
 #include "database/my_str_list.h"
 #include "database/record_layout.h"
 #include "database/word_store.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 
 namespace lexmira {
 namespace {

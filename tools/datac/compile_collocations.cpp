@@ -7,7 +7,7 @@
 #include "database/record_layout.h"
 #include "database/relations.h"
 #include "database/slot_probe.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 
 namespace lexmira::datac {
 

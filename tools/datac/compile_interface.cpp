@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "engine/base/encoding.h"
-#include "engine/base/text_utils.h"
+#include "base/encoding.h"
+#include "base/text_utils.h"
 #include "tools/datac/container_writer.h"
 
 namespace lexmira::datac {

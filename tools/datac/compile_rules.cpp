@@ -7,7 +7,7 @@
 #include "database/attribute_ids.h"
 #include "database/phrase_rules.h"
 #include "database/record_layout.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 
 namespace lexmira::datac {
 

@@ -9,7 +9,7 @@
 #include "database/inflexions.h"
 #include "database/record_layout.h"
 #include "database/word_store.h"
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 
 namespace lexmira::datac {
 

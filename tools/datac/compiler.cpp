@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "engine/base/error.h"
+#include "base/error.h"
 #include "tools/datac/compile_attributes.h"
 #include "tools/datac/compile_collocations.h"
 #include "tools/datac/compile_context.h"

@@ -3,7 +3,7 @@
 #include <zlib.h>
 
 #include "database/masked_gzip_format.h"
-#include "engine/base/error.h"
+#include "base/error.h"
 
 namespace lexmira::datac {
 

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "database/manifest.h"
-#include "engine/base/error.h"
+#include "base/error.h"
 #include "tools/datac/container_writer.h"
 
 namespace lexmira::datac {

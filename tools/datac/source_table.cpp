@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "engine/base/encoding.h"
+#include "base/encoding.h"
 
 namespace lexmira::datac {
 

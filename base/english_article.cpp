@@ -1,4 +1,4 @@
-#include "engine/base/english_article.h"
+#include "base/english_article.h"
 
 #include <array>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "engine/base/transliteration.h"
+#include "base/transliteration.h"
 
 #include <array>
 
