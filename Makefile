@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two user commands: `make run` and `make test`. Both install what is missing and build first.
 BUILD ?= build
 ASAN_BUILD ?= build-asan

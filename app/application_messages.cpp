@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "app/application_messages.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The Dictionary window: type a word or a collocation, press Enter, read its dictionary card.

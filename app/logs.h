@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The program's two optional logs, the debug log "LXDEBUG.LOG" and the event log "LX.LOG", in one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexmira: the desktop translator. One copy per user: a second one ends at once, silently.
 
 #include <QApplication>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The "My words" window: the user's glossary as a table (source term, target term, part of

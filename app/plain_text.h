@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Plain text files as the main window reads and writes them. Text files on this desktop are

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The desktop program as a whole: the windows in their creation order, the settings, the filter

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Between the edit boxes' documents and the rich-text model the RTF reader and writer work on.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Rich text as the main window loads and saves it: paragraphs of runs, each run with bold,

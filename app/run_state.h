@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The flags a translation run shares between the user-interface thread and its worker. Each is a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Text typed in the language it is to be translated into: Bulgarian text with "Translate to" on

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The user's settings: one per-user key, "Software\Norvane\Lexmira2.5", holding the product name

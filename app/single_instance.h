@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // One running copy per user. The first copy holds an exclusive lock on a per-user lock file for

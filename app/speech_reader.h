@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Reading aloud off the user-interface thread. Each reading runs on a thread of its own; a new

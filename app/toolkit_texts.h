@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The texts of Qt's own dialogs and widgets (the file dialog's "Look in" and "File name", the

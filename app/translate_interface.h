@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Putting the interface texts on the windows. Every component is addressed by its path: a window

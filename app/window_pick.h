@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Translating another program's window from the tray. Under X a right click on the tray icon arms

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The word processor's side of the desktop program. The "Преведи" button in Writer connects to

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The two workers of the desktop program. InitTrThread loads the database once at start-up, at

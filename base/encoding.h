@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Conversions between the encodings the system meets: UTF-8 at the edges (files, terminals,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The English indefinite article before a vowel sound: the grammar writes "a" before every noun

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Errors are exceptions carrying a message (UTF-8). An operation that catches one re-raises it

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Text routines shared by the program and, as their own compiled copies, by the filter plug-ins.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Bulgarian Cyrillic in Latin letters, by the official Bulgarian system ("Щастливец" →

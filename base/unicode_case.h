@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The system's Unicode upper-casing: whole-string case conversion as the platform's wide

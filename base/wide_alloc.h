@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // NUL-terminated UTF-16 buffers that cross a shared-library boundary. Each side of a plug-in

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // One function per lexmira-cli command, each in its own source file. argv[0] is the command name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexmira-cli filters: the installed file filters, one line each: file name, name, description.
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexmira-cli glossary list|add|remove [--file FILE]
 //   list                              the entries, one a line, as the file holds them
 //   add SOURCE TARGET [POS [GENDER]]  a new entry (POS: noun verb adj adv name; GENDER: masc fem

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexmira-cli lookup [--ui en|bg] [--to bg|en] [--data DIR] TEXT: the dictionary card of a word or
 // collocation, in UTF-8.
 

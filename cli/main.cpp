@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexmira-cli: the translator from the command line. Each command is one entry of the table.
 // --help and --version answer on standard output and exit 0, as GNU programs do; a usage error
 // exits 2, a failed command 1.

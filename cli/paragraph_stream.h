@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Plain text translated as it is read, a paragraph at a time, so that a file of any length needs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexmira-cli serve [--port N] [--to bg|en] [--data DIR] [--max-plans N] [--complexity N]: the local HTTP translation service, until Ctrl+C.
 
 #include <pthread.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexmira-cli translate [--to bg|en] [--data DIR] [--max-plans N] [--complexity N]
 //                       [--glossary FILE] [--filter NAME] [--encoding utf-8|cp1251|utf-16]
 //                       [--jobs N] [-o FILE] [FILE|-]

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Attribute groups and values with a fixed use in the engine. Every data set must agree with

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Grammatical and semantic properties are attribute values: small integers below 1024, each in

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Context data: for a key, a run of (id, weight) pairs that the context pass feeds into its

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The three framings of the data files. Plain record files are read whole; sized payloads are an

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The delimited-text rules by which collocation entries are split into fields ("|") and integer

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "inflexions.h"
 
 #include "database/data_file.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The inflexion details: what each inflexion id means grammatically. Analysis yields inflexion

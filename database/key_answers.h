@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Remembered answers to questions asked by a short text key (an id list such as "12;345;"). An

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Problems with optional data files (the rule conditions, the relations, the context data): the

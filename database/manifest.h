@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The manifest of a data set: one line per file of DATA/ with its size and CRC-32, written by the

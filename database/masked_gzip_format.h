@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The masked gzip container of the data files: a gzip stream whose every byte is stored XOR-ed

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "phrase_rules.h"
 
 #include "database/data_file.h"

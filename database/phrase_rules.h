@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The grammar of both languages as phrase rules. A rule names its components with attribute

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "relations.h"
 
 #include "database/context_data.h"

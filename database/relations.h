@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Relations between semantic ids. A semantic id is a concept (the glid of a collocation) or,

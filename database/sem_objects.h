@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The semantic object cache: the ancestor chain of every semantic id the engine has met in the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Linear probing over the int32 slot tables of the stores: every slot holds an entry index or

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A count of the changes to the loaded stores and tables. A cache of what is computed from them

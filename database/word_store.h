@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The word store: every single word of the dictionary as a stem plus an inflexion group, and

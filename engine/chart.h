@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The fragment chart over the translation window. Tokens enter a sliding window of at most 108

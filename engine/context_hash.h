@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The accumulated context of a text: 2^19 slots of {key, value}, -1 when empty, open addressing

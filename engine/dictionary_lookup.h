@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The dictionary card of a word or collocation. The lookup runs the engine's lexical stage over

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Engine-wide state that every feature shares: readiness, the abort request, the direction and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A fragment is one analysis of a span of the window: what it covers, its translation, its

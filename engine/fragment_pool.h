@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The fragment pool: blocks of 4096 fragments, at most 256 blocks, and a free list of handles.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Target text of a fragment on the best path. A lexical fragment gives the inflected text of its

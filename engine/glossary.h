@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The user's own words: a plain UTF-8 file, one entry a line, "source<TAB>target", optionally

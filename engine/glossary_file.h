@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Editing a glossary file (the format is in glossary.h) as the programs that change it do: the

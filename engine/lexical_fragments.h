@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The chart's first fragments: for a span of one to seven window tokens, every dictionary entry

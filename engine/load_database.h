@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Building the database at start-up, in its fixed order. Runs once, on the loader thread; the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "phrase_rule_application.h"
 
 #include <algorithm>

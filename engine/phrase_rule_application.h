@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The phrase rules at work in the chart. The loaded rules are compiled once into two indexes:

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Scores of relation searches between two semantic objects, per relation type. The same pairs

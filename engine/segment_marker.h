@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The marker a batch puts on every word of a segment: "##" + number + "!". Generation wraps each

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The engine as the translation service sees it: a stream of tokens in, pieces of text out.

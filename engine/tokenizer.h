@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Cuts source text into the tokens the engine consumes one at a time: a run of letters, a web

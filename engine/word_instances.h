@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Word instances: the dictionary entries in use in the window, each a Collocation record copied

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The readings of a token: every dictionary word and inflexion its form can be, with the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "filters/document_encoding.h"
 
 #include "base/encoding.h"

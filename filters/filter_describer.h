@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Describing a filter library (its WFPGetInfo) happens in a short-lived helper process, so that a

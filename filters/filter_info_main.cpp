@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexmira-filter-info LIBRARY: describes one filter library for the program that lists the
 // filters, which starts this in a process of its own. Writes the five description strings
 // (UTF-8, each ended by a NUL byte) to standard output; exits with 3 for a library that is no

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "filters/filter_messages.h"
 
 #include "engine/engine_state.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The filter host's messages to the user. They are fixed texts and composite ones are built by

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The language of the program's own windows and messages: 1 English, 2 Bulgarian (the default).

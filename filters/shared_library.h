@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A run-time loaded shared library: load by path, resolve by name, unload. The one place the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The masked gzip reader and the three framings, on any bytes as a data file.
 
 #include <stdlib.h>

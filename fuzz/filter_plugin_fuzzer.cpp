@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three delivered plug-ins, each a whole pass over any text: the first byte picks the
 // plug-in; every unit goes back reversed, and every string goes back to the plug-in's WFPFreeStr.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HTTP service's form coding: cutting a body into fields, URL decoding, decoding a field, and
 // joining fields back, which must cut into the same fields again (an empty join is the empty
 // body, which holds no field).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JSON translation API on any body, over the small data set.
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RTF reader on any bytes, and the writer on what it read: what is written reads back.
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every store loader: the first byte picks one of the data files, the rest becomes that file in
 // an otherwise sound small data set without its manifest; then the set loads as at start-up and,
 // if it loaded, a sentence is translated over whatever the damaged store holds.

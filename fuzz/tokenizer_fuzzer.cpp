@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tokenizer walks any text to its end, always moving forward.
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TranslateText on any text over the small data set, towards the language the first byte picks.
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Many short texts translated as connected text, for the HTTP service's fields and the JSON

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The coding of the HTTP service's form fields: the body is a list of fields cut by the

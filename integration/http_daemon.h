@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Our own thin layer over GNU libmicrohttpd for the local translation service: a few event-loop

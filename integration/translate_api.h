@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The JSON translation API that existing editor and browser plug-ins already speak, so they can

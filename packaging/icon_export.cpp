@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexmira-icons OUTDIR: writes the program's icon into OUTDIR/<size>x<size>/apps/lexmira.png for
 // each size of the freedesktop icon theme, drawn by the same code as the window's icon.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer harnesses of fuzz/ with clang into the given build directory and runs each
 # for the given number of seconds on its seed corpus (fuzz/corpus/NAME, plus the files of a small
 # compiled data set for the data-file and store harnesses). A crash, a leak, a time-out or memory

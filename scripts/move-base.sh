@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # move-base.sh [REPO]: moves the text utilities from engine/base/ to a top-level base/, below the
 # database and the engine that both use them: `git mv`, then every #include "engine/base/..."
 # and every CMake reference to the folder rewritten, and the README's layout table line. Runs only

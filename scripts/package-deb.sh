@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # package-deb.sh BUILD_DIR: makes the Debian package from a build configured for /usr (make deb
 # does both) and checks it: its control fields with dpkg-deb, its contents with lintian, which
 # must report no error.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The translator's main job: the desktop program when there is a display, otherwise the command
 # line on the example text.
 set -euo pipefail

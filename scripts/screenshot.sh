@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's picture of the main window: the desktop program on a virtual X server, a
 # sentence typed into its source box and translated into Bulgarian with the plain-text filter.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the project needs (only the missing ones), then configures and
 # builds into the given build directory. Extra arguments go to CMake's configure step.
 set -euo pipefail

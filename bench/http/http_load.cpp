@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Load test of the local HTTP translation service, and the same service under attack by local
 // clients. A server on a free loopback port with the scripted engine (it upper-cases ASCII words)
 // goes through four rounds, every answer checked:

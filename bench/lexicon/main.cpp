@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexmira-bench-lexicon: the report on the English-Bulgarian data set in bin/DATA.
 //
 //   lexmira-bench-lexicon [--program-dir DIR] [--lexicon-dir DIR] [--eval-dir DIR]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexmira-bench-paragraph [--data DIR] [--eval DIR] [--to bg|en]
 // Translates one paragraph of 10,000, 40,000 and 160,000 words with TranslateText and reports the
 // time per word: building the output must stay linear in its length, however long the paragraph.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // chrF++, computed as sacreBLEU's CHRF computes it with char_order 6, word_order 2, beta 2 and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexmira-bench-quality [--eval DIR] [--cli PATH] [--data DIR] [--keep DIR] [--show-unknown]
 //
 // Translates each evaluation set (tatoeba-dev and flores-dev in DIR, one sentence per line, .eng

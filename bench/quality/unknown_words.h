@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The source words the dictionary cannot read. Text is cut by the engine's own tokenizer, so the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The collocation and relation sides of the store benchmark: data.collocationCount dictionary
 // entries over the synthetic words, in English/Bulgarian pairs that share a meaning, some of two
 // words; a semantic hierarchy over their meanings, relations, extended relations and context

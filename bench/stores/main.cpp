@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexmira-bench-stores [words [collocations]]: generates a synthetic source data set of
 // dictionary size (100,000 words by default), compiles it with the data compiler, and times
 // loading each store from the compiled files, as start-up does. Loading should stay well under a

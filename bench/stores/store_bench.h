@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The stores' sides of the load benchmark. Each store writes the synthetic source files of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The attribute and word sides of the store benchmark: a synthetic dictionary shaped like the
 // real one (Bulgarian nouns and verbs with full paradigms, English nouns and verbs, stemless
 // irregular verbs), generated deterministically.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexmira-bench-translate [--eval DIR] [--cli PATH] [--data DIR] [--runs N] [--keep DIR]
 //                         [--no-callgrind] [--jobs-table] [--generated-words N]
 //

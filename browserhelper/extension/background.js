@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The add-on's background: the toolbar button and its menu, the badge, and every request to the
 // translator. The requests go from here because a public page, and the content script that runs
 // beside it, may not reach the loopback address; the add-on's own background may.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options page: the port of the translator's local service and the button's direction.
 
 const api = globalThis.browser ?? globalThis.chrome;

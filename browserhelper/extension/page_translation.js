@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One run over a page: the walk's entries go to the translator batch by batch, through the
 // add-on's background, and each translation goes back into the node it came from. A batch ends
 // at an entry the walk marked or after 100 entries. The texts of a batch are read when the batch

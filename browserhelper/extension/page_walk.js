@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page walk: which text nodes of a page go to the translator, in which order, and where a
 // batch must end. Batches end at the edges of paragraphs, table cells, list items, headings and
 // the like, so a sentence broken up by links or bold type reaches the translator whole, while

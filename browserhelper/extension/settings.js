@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The add-on's settings: the port of the translator's local service and the direction of the
 // toolbar button. The background and the options page both read them through these functions.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the add-on's tests run against: the real translator (lexmira-cli serve) on a free port,
 // test pages served on 127.0.0.1, and Chromium with the unpacked add-on loaded.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The add-on in Chromium against pages on 127.0.0.1, with the real translator behind it: which
 // text nodes go in which batch, and that each translation comes back into its own node.
 // The wording of a translation is the engine's business; here a node counts as translated when

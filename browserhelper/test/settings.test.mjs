@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The add-on's settings as the options page and the background read and write them.
 
 import assert from 'node:assert/strict';

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds the add-on for both browsers from extension/: an unpacked directory for each
 // (OUT/chromium, OUT/firefox) and, unless --no-zip is given, a zip of each beside them.
 //   node tools/build.mjs [--out DIR] [--no-zip]

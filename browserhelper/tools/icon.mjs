@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The add-on's icon, drawn at any size: a blue rounded square with two lines of text, the lower
 // one in the second language's colour. Written as an RGBA PNG, so the build needs no image tool.
 

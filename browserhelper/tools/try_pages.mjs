@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tries the add-on on a folder of real pages as a user would: serves the folder on 127.0.0.1,
 // presses the button on each page named, and tells how long the page took, how many of its text
 // nodes changed, and a sample of those left as they were. Besides the pages named it tries a page

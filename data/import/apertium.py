@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Reading Apertium's compiled analysers.
 
 lt-print dumps a compiled transducer as text (one arc per line: from, to, input, output, weight;

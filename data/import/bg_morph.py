@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Bulgarian morphology: tagged paradigms from Apertium's analyser and hunspell-bg's affix rules.
 
 Apertium tags every form but knows about 8,000 lemmas; hunspell-bg knows about 57,000 inflecting

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The bilingual and monolingual word lists: FreeDict's English-Bulgarian dictionary (dictd
 format), bgoffice's computer terms (code page 1251, NUL-separated entries), WordNet's hypernyms and
 mythes-bg's parts of speech.

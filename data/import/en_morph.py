@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """English morphology: the forms of nouns, verbs and adjectives.
 
 Apertium's English analyser tags the forms of its lemmas; WordNet's exception lists give the

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Reading a hunspell dictionary: the suffix rules of the .aff file and the stems of the .dic file.
 
 Only what the Bulgarian dictionary uses is read: SFX rules (single-letter flags) whose conditions

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The data set itself: words with their paradigms, dictionary entries, meaning groups and the
 semantic hierarchy, and how they are written as the compiler's source files.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Builds the English-Bulgarian data set from Debian's open dictionaries and our own files.
 
     lexicon_build.py --data DATA_DIR --out WORK_DIR [--datac DATAC --program-dir DIR]

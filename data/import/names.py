@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """English proper names from the Debian word list (wamerican), each with its Bulgarian spelling.
 
 The word list marks proper names by their capital. A name whose lower-case form is a common

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Where the Debian packages put the sources of the data set."""
 
 import os

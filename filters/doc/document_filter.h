@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // What the document filters share (web pages, OpenDocument and Word documents, e-books): the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Where the parts of a mark-up document lie in its source. libxml2 parses the document (its

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The paragraphs of a word-processor document's XML part (OpenDocument's content.xml and

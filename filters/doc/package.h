@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A document stored as a ZIP package (OpenDocument, Word, EPUB), read and written in memory with

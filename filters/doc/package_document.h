@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A document that is a ZIP package of XML parts: the parts a filter translates are read whole

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The text a reader sees in a web page or an XHTML document, walked the way the browser page is:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // docxfilter: Word documents (".docx"). The paragraphs of the body and its tables, the headers,
 // footers, footnotes and endnotes are translated run by run, each run keeping its formatting;
 // every other part of the package stays as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // epubfilter: e-books (".epub"). Each XHTML content document, in reading order, goes through the
 // web-page rules, and the titles of an EPUB 2 table of contents (NCX) are translated with them;
 // the package's metadata language and each document's language become the target's; every other

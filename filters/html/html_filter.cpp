@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // htmlfilter: web pages (".html", ".htm") and XHTML documents (".xhtml"). The text a reader sees
 // is translated in place; every tag, attribute, entity, comment, script and the spacing between
 // them stay byte for byte as they were, and the page's language becomes the target's.

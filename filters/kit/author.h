@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Who answers for the filters we deliver, as WFPGetInfo reports it.

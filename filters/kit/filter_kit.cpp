@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "filters/kit/filter_kit.h"
 
 #include <cmath>

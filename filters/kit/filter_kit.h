@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // What every filter plug-in of ours shares: the state of one pass, kept in library-wide

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The spoken text of a subtitle, apart from its markup. A subtitle's lines carry style tags

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // odtfilter: OpenDocument text (".odt"). The paragraphs and headings of the body, its tables and
 // footnotes (content.xml) and of the page headers and footers (styles.xml) are translated run by
 // run, each run keeping its formatting; every other part of the package stays as it was.

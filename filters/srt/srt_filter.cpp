@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // srtfilter: SubRip subtitles (".srt"). A block is a sequence number line, a time-code line,
 // the spoken text and an empty line. Only the spoken words become a unit, so numbers, time codes
 // and tags never reach the translator; a line starting with "-" (a new speaker) starts a unit of

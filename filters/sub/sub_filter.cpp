@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // subfilter: MicroDVD subtitles (".sub"). Each line is "{start frame}{end frame}text", where
 // "|" breaks the text into screen lines, further brace groups carry styles and a "/" at the head
 // of a screen line sets it in italics. The frames stay out of every unit and the styles are kept

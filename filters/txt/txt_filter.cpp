@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // txtfilter: plain text, so that text typed or pasted into the main window need not pass
 // through a subtitle filter. Each paragraph is a unit; a text box wraps its lines softly, so a
 // paragraph is what lies between two line breaks. Indentation, trailing spaces, line breaks and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The speech mark-up in espeak-ng's own terms. Its pronunciation symbols are those of the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "integration/speech/sound_output.h"
 
 #include <pcaudiolib/audio.h>

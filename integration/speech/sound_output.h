@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Where synthesised speech goes: 16-bit mono samples at the synthesiser's rate, handed over in

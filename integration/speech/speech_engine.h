@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Reading aloud through espeak-ng. Bulgarian text (any letter А..я) goes to the Bulgarian voice;

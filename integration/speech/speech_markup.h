@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The speech mark-up of a text: Bulgarian letters rewritten into pronunciation elements of the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The thin layer over the accessibility bus (AT-SPI) that window translation needs: the frame of

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "integration/window/floating_list.h"
 
 #include <algorithm>

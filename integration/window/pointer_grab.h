@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The pick's hold on the pointer: a grab of the whole screen on a connection of its own, with the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The "Преведи" button in LibreOffice Writer comes with our extension (built into the program

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The word processor as the run translation sees it: the paragraphs of the user's selection, each

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The program's door to the word processor. The Writer module (and with it the UNO runtime) is

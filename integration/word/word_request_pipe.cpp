@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "integration/word/word_request_pipe.h"
 
 #include <fcntl.h>

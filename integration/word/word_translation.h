@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Translating the word processor's selection in place, run by run. A paragraph is cut into runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One copy per user: the real executable, started while the lock is held, ends at once.
 
 #include <QProcess>

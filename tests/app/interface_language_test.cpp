@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The interface language on the real windows: the texts put on at start-up, the switch in the
 // menu, its record in the settings, and the texts that code chooses by the language.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window driven as a user drives it: typing, choosing the filter and the direction,
 // translating, interrupting, loading and saving, the clipboard, and the start-up around it.
 

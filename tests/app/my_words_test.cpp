@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "My words" driven as a user drives it, over the real engine with the small fixture data set
 // (tests/translation/data): an entry typed into the table is used by the next translation of the
 // main window and is still there after a restart; the dictionary window hands its word over;

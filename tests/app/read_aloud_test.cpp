@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Read command as a user gives it: from the Edit menu or a box's pop-up menu, on the focused
 // box only, with the question before a long text, off the user-interface thread, a second Read
 // stopping the first, and a clear message where there is no speech engine or no audio output.

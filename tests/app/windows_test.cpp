@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The secondary windows: Options, Dictionary, the message box, About, Filters and the progress
 // dialog, each reached the way the user reaches it.
 

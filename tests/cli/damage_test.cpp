@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file of the built data set, damaged four ways (cut to half, emptied, a byte added, one
 // bit flipped), under the real command line: no crash, no hang, bounded memory, and either an
 // error naming the file or, for a file the program can do without, a warning naming it and a

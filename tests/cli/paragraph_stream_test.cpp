@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The paragraph reader: where it cuts, including across the blocks it reads in.
 
 #include "cli/paragraph_stream.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexmira-cli translate: what reaches the disk and the exit status when writing or reading goes
 // wrong.
 

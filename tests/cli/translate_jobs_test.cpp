@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexmira-cli translate on plain text as a user runs it: with several workers the output is the
 // same bytes as with one, every line break and indentation comes back in its place, and a bad
 // paragraph fails the whole command without leaving an output file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged data: bounded probes over damaged slot tables, the manifest that names a damaged file,
 // values out of range refused at load, and the data set swapped in whole.
 

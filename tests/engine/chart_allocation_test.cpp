@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filling the chart allocates nothing per fragment once the pool and the cell have grown. Its
 // own test program, because it counts every allocation the process makes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Context and relations deciding between two translations of one word, end to end; and the
 // dictionary card of the same data set.
 

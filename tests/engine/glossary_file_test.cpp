@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing a glossary file: the lines that are not entries stay where they were, the file is
 // replaced whole or not at all, and the command line edits it the same way.
 

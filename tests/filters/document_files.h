@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Small documents for the document filters' tests, made here rather than stored: a web page, a

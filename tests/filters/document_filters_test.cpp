@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document filters: web pages, Word and OpenDocument text, e-books. Each fixture goes
 // through its plug-in with a stand-in translator; the tests check which passages become units
 // (a sentence broken by a link or by bold stays one unit, each piece its own segment), that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real-looking subtitle files through the host, the delivered plug-ins and the translation
 // service, with the scripted engine (it upper-cases) standing in for the translator: every
 // number, time code and frame pair must come back byte for byte, and only the speech changes.

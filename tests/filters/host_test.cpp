@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter host against the test program directory's broken and recording filters.
 
 #include <gtest/gtest.h>

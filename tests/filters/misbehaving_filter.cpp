@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filters that misbehave, one library each, chosen when compiled (MISBEHAVIOUR):
 //   1  WFPGetInfo crashes the process
 //   2  WFPGetInfo never returns

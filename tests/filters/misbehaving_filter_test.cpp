@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filters that crash or hang while the list is built, or never end their units.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A library with every entry point whose WFPGetInfo says false: no usable filter, never listed.
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A library that describes itself as a filter but lacks WFPGetNextTextUnit: it is listed, and
 // binding it fails.
 

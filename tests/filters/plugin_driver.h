@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Drives one of our plug-ins directly through its nine entry points, the way the host does but

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the three plug-ins share: their descriptions, options, progress, pass state and exports.
 
 #include <gtest/gtest.h>

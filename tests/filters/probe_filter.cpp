@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A filter for the host's tests that writes down how it is driven. Its document is a list of
 // units separated by "|"; a document starting with "#" has no units, one starting with
 // "fail-start" is refused by WFPStart, and one starting with "fail-done" makes WFPDone say false.

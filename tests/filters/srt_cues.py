@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Reads a SubRip file with Debian's python3-srt, a parser that is none of ours, and prints one
 line per subtitle: its number, start, end and how many lines its text has. Exits with 1 when the
 file is no valid SubRip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // srtfilter driven directly: which units a SubRip document gives and how it is rewritten.
 
 #include <gtest/gtest.h>

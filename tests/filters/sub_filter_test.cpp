@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // subfilter driven directly: which units a MicroDVD document gives and how it is rewritten.
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Subtitle files translated as a user translates them, with lexmira-cli and the installed data
 // set, and every output checked against its input for what a player needs: the same subtitles
 // with the same numbers, time codes and frames byte for byte, every tag back, as many lines in

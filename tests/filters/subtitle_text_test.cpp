@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The layout of a translated subtitle: its words over the source's lines, and the case of its
 // first letter.
 

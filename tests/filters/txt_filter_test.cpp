@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // txtfilter driven directly: one unit per paragraph, everything else kept as it was.
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # build_data_test.sh BUILD_DIR PREFIX: installs BUILD_DIR below a temporary DESTDIR and builds a
 # data set with the installed pipeline, as the Debian package's postinst does, into a folder of
 # its own; the installed translator then translates with it.

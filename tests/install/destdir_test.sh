@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # destdir_test.sh BUILD_DIR PREFIX: installs BUILD_DIR below a temporary DESTDIR and runs what was
 # installed there, with nothing of the build tree or the caller's environment to lean on.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # scripts_test.sh SOURCE_DIR: the maintainers' one-off scripts on small repositories of their own:
 # add-spdx-headers.sh puts the licence line where it belongs and nowhere else, and a second run
 # changes nothing; move-base.sh moves engine/base/ to base/ with every reference, refuses a dirty

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Plain sockets for the requests no well-behaved client sends: a missing or doubled Host, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexmira-cli serve as a user meets it: arguments checked before anything starts, and a clear
 // refusal when there is no data set to translate with.
 

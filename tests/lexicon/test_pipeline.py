@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Tests of the data set pipeline (data/import) on tiny fixtures of each source's format."""
 
 import os

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "bench/quality/unknown_words.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "tools/datac/compile_rules.h"
 
 #include <gtest/gtest.h>

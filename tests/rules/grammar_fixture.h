@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A grammar for one test: the fixture attribute table and collocations with the rules given,

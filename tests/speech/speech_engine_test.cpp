@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real synthesis through espeak-ng into WAV files: the Bulgarian voice, the English voice, the
 // mark-up fallback, stopping, and the audio device that is not there.
 

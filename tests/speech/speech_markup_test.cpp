@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The speech mark-up of Bulgarian text, and its espeak-ng form.
 
 #include "integration/speech/speech_markup.h"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A WAV file as the speech tests read it back: the header's fields and the 16-bit samples.

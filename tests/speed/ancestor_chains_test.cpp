@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A meaning group's ancestor chain is worked out once and kept: an entry of the semantic object
 // cache made again for the group takes the kept chain, unless the relation store has changed.
 

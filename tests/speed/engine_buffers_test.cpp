@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Work areas the engine keeps from text to text instead of making them anew: the context table
 // puts back only the slots a text wrote, and a window shift hands the cells of the rows it empties
 // to the rows that grow. Either must leave them as new ones would be.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lexical stage remembered must leave everything as the stage itself would: the fragments,
 // the word instances they name (indices, records, positions) and the semantic objects, whether a
 // span is met for the first time or again, at another position, after other instances came and

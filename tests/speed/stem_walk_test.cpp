@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Analysis walks the stem list one unit at a time with look-up aids built at load (a block per
 // first unit, the next units of every stem packed together, the set of units the store knows).
 // It must find exactly what one search of the whole list per split of the form finds, which is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The collocation store keeps what it has worked out (entries once parsed, answers of the
 // word-id walk, the spans of the word-id fields): none of it may outlive the store it came from.
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Suites that translate with the full data set as the build installs it in bin/DATA: loaded once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A data set source compiled by the real compiler into a temporary program directory and loaded

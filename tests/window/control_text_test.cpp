@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of another program's controls on their way through translation, and the pick's
 // geometry: where a release counts and where the list goes.
 

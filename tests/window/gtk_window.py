@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A GTK 3 window with one of each control the window pick reads: a menu with a shortcut, a
 # label, a button, a one-line field and a multi-line box. Prints "ready" once it shows.
 import sys

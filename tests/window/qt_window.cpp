@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Qt window with one of each control the window pick reads: a menu with a shortcut, a label, a
 // button, a one-line field and a multi-line box. Arguments name=value replace the texts; it
 // prints "ready" once it shows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window pick on a real desktop: a GTK window and a Qt window, each its own process, picked
 // from the tray with real pointer clicks and their texts read back through the X server and the
 // accessibility bus, as the user would see them.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A desktop of the test's own: Xvfb on a free display, openbox as the window manager and trayer

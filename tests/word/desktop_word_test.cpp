@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole way a user goes: the desktop program runs, Writer runs with our extension, the user
 // selects text and presses "Преведи"; the macro reaches the program's pipe, the 300 ms timer
 // starts the worker, and the selection comes back translated while the progress dialog shows

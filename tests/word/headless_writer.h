@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // A LibreOffice Writer of the test's own: headless, with a fresh user profile in a temporary

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The run translation over a paragraph of our own making: a text with one formatting letter per
 // character, so every run boundary, batch and write-back can be seen.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Преведи" button: our extension installed into a fresh Writer profile (twice, as a user
 // who installs again would), Writer started with it, and the button's macro reaching the pipe
 // the translator listens on.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Builds and reads back Writer documents for the word-processor tests, through python3-uno.
 
   writer_doc.py build PIPE SPEC.json   a new text document from the description, selection made

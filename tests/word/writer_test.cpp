@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The selection of a real Writer document, translated run by run: LibreOffice runs headless with
 // a profile of its own, the translator is this process with the starter data set loaded, and the
 // document is built and read back through python3-uno.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word compiler: what it reports to the other compilers, and the sources it refuses.
 
 #include "tools/datac/compile_words.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inflexion details and synthesis: choosing an inflexion for requested attribute values and
 // building the form from the word's group.
 

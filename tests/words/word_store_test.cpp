@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word store loaded from the fixture data set: analysis, base forms, and the files as the
 // loader meets them (other encodings, damage, groups out of order).
 

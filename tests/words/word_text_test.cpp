@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text side of the word store: the string list, the stem text, hexadecimal endings, case
 // folding and the record layouts.
 

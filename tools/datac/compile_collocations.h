@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // collocations.tsv → the collocation store ("data/cols" + ".HDR", ".DAT", "BYID.HSH",

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // relations.tsv → the relation kinds ("DATA/RELDEF.DAT"), the relation store ("DATA\RELS.DAT"),

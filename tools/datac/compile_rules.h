@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // rules.tsv → the eleven phrase rule files ("\DATA\PHRS.DAT" and its ten companions). The

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The data compiler: reads a data set's source directory and fills a DataSet. Each store adds

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The writing side of the data-file container and framings: the exact inverse of the readers in

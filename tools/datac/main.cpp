@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lexmira-datac SOURCE_DIR PROGRAM_DIR: compiles the data set in SOURCE_DIR into
 // PROGRAM_DIR/DATA/.
 

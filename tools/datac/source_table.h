@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The data set's source files: UTF-8 text, one record per line, fields separated by tabs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The word processor behind WordSelection: LibreOffice Writer, reached over UNO through the named
 // pipe Writer accepts connections on. This module alone links the UNO runtime; the program loads
 // it at run time, so it still starts where LibreOffice is not installed.
