@@ -492,6 +492,9 @@ void TMainForm::StartTranslation() {
 
   TranThreadRunning = true;
   auto* worker = new TranThread(host, std::move(withCrLf));
+  // Owned by the window too, so that a worker whose end the window no longer saw (the window
+  // closed first) goes with it; the destructor waits for it before.
+  worker->setParent(this);
   tranThread_ = worker;
   connect(worker, &TranThread::PassFinished, this, [this, worker](const QString& result) {
     if (worker != tranThread_) return;
