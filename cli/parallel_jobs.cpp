@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "cli/output_file.h"
 
 namespace lexmira::cli {
 
@@ -351,28 +352,9 @@ void TranslatePlainText(const std::string& input, const std::string& output, int
   } inCloser{in, !fromStdin};
   load();
   ParagraphReader reader(in, fromStdin ? std::string("the input") : input);
-  if (output.empty() || output == "-") {
-    TranslateInParallel(reader, stdout, jobs);
-    if (std::fflush(stdout) != 0) throw Error("cannot write the output");
-    return;
-  }
-  const std::string partial = output + ".part" + std::to_string(getpid());
-  std::FILE* out = std::fopen(partial.c_str(), "wb");
-  if (out == nullptr) throw Error("cannot write " + output);
-  try {
-    TranslateInParallel(reader, out, jobs);
-  } catch (...) {
-    std::fclose(out);
-    std::remove(partial.c_str());
-    throw;
-  }
-  const bool closed = std::fclose(out) == 0;
-  std::error_code ec;
-  if (closed) std::filesystem::rename(partial, output, ec);
-  if (!closed || ec) {
-    std::remove(partial.c_str());
-    throw Error("cannot write " + output);
-  }
+  OutputFile out(output);
+  TranslateInParallel(reader, out.Stream(), jobs);
+  out.Commit();
 }
 
 }  // namespace lexmira::cli

@@ -30,9 +30,8 @@ int AvailableCores();
 void TranslateInParallel(ParagraphReader& reader, std::FILE* out, int jobs);
 
 // The command's plain-text run: input is a file or "-" / empty for standard input, output a file
-// or "-" / empty for standard output. The input is opened first, then load() readies the
-// engine, then the text is translated. A file is written under a temporary name beside it and
-// renamed once complete, so that a failure never leaves half a translation in its place.
+// or "-" / empty for standard output, written as OutputFile writes it. The input is opened
+// first, then load() readies the engine, then the text is translated.
 void TranslatePlainText(const std::string& input, const std::string& output, int jobs,
                         const std::function<void()>& load);
 

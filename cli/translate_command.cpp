@@ -30,6 +30,7 @@
 #include <string_view>
 
 #include "cli/commands.h"
+#include "cli/output_file.h"
 #include "cli/parallel_jobs.h"
 #include "cli/translator_setup.h"
 #include "database/data_dir.h"
@@ -113,89 +114,6 @@ void RefuseNul(std::string_view bytes, const DecodedDocument& document, const st
   }
   if (at == std::string_view::npos) return;
   throw Error(name + " holds a NUL byte at offset " + std::to_string(at) + "; it is not a text file");
-}
-
-void WriteAll(int fd, const std::string& bytes, const std::string& name) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw Error("cannot write " + name + ": " + std::strerror(n < 0 ? errno : EIO));
-    done += static_cast<std::size_t>(n);
-  }
-}
-
-void WriteStandardOutput(const std::string& bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-    throw Error(std::string("cannot write the standard output: ") + std::strerror(errno));
-  }
-}
-
-// A file is replaced only once the whole translation is on disk: written to a temporary file
-// beside it, synced, closed and renamed over it, so that a full disk or a kill leaves the earlier
-// file as it was. A target that is not a regular file (a device, a pipe) is written in place.
-void WriteOutputFile(const std::string& path, const std::string& bytes) {
-  namespace fs = std::filesystem;
-  // Through a symbolic link the file it names is replaced, not the link.
-  std::error_code ec;
-  fs::path target = fs::path(path);
-  if (fs::is_symlink(fs::symlink_status(target, ec))) {
-    target = fs::weakly_canonical(target, ec);
-    if (ec) throw Error("cannot write " + path + ": " + ec.message());
-  }
-  struct stat st {};
-  const bool exists = ::stat(target.c_str(), &st) == 0;
-  if (exists && !S_ISREG(st.st_mode)) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) throw Error("cannot write " + path + ": " + std::strerror(errno));
-    try {
-      WriteAll(fd, bytes, path);
-    } catch (...) {
-      ::close(fd);
-      throw;
-    }
-    if (::close(fd) != 0) throw Error("cannot write " + path + ": " + std::strerror(errno));
-    return;
-  }
-  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) throw Error("cannot write " + path + ": " + std::strerror(errno));
-  try {
-    // The mode of the file replaced, or that of a new file.
-    mode_t mode = st.st_mode & 07777;
-    if (!exists) {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    WriteAll(fd, bytes, path);
-    if (::fsync(fd) != 0) throw Error("cannot write " + path + ": " + std::strerror(errno));
-  } catch (const Error&) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    throw;
-  }
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    throw Error("cannot write " + path + ": " + std::strerror(err));
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    throw Error("cannot write " + path + ": " + std::strerror(err));
-  }
-}
-
-void WriteOutput(const std::string& path, const std::string& bytes) {
-  if (path.empty() || path == "-") {
-    WriteStandardOutput(bytes);
-  } else {
-    WriteOutputFile(path, bytes);
-  }
 }
 
 // How many tokens the engine failed on: error pieces in the result that the source did not
@@ -340,14 +258,12 @@ int RunTranslate(int argc, char** argv) {
     };
     // UTF-8 plain text streams through the reading loop, a paragraph at a time; anything else
     // (a filter, UTF-16, code page 1251, a NUL byte, another output encoding) is read whole.
-    // Written to the standard output only: a file is written whole through a temporary file
-    // beside it, so that a failure never leaves half of it. Small texts are read whole too,
-    // which also lets the exit status tell of a token that failed.
+    // Small texts are read whole, which also lets the exit status tell of a token that failed.
     constexpr std::uintmax_t kStreamFrom = 4u << 20;
     std::error_code sizeError;
     const bool large = fromFile && std::filesystem::file_size(input, sizeError) >= kStreamFrom;
     if (filter.empty() && (!outputEncoding || *outputEncoding == TextEncoding::kUtf8) &&
-        (output.empty() || output == "-") && fromFile && (jobs > 1 || (!sizeError && large)) &&
+        fromFile && (jobs > 1 || (!sizeError && large)) &&
         StreamsAsUtf8(input)) {
       TranslatePlainText(input, output, jobs, load);
       return 0;

@@ -195,25 +195,21 @@ void Glossary::Parse(std::string_view text, const std::string& file,
     std::size_t words = 1;
     for (char16_t c : key) words += c == u' ' ? 1 : 0;
     longestTerm_ = std::max(longestTerm_, words);
-    bool replaced = false;
-    for (GlossaryEntry& e : entries_) {
-      if (e.sourceLanguage == entry.sourceLanguage && GlossaryKey(e.source) == key) {
-        e = entry;
-        replaced = true;
-      }
+    const auto [found, added] = byKey_.try_emplace(
+        std::to_string(entry.sourceLanguage) + ':' + WideToUtf8(key), entries_.size());
+    if (added) {
+      entries_.push_back(std::move(entry));
+    } else {
+      entries_[found->second] = std::move(entry);
     }
-    if (!replaced) entries_.push_back(std::move(entry));
   }
 }
 
 const GlossaryEntry* Glossary::Find(std::u16string_view term, std::int32_t targetLanguage) const {
   if (entries_.empty()) return nullptr;
   const std::int32_t source = targetLanguage == kBulgarian ? kEnglish : kBulgarian;
-  const std::u16string key = GlossaryKey(term);
-  for (const GlossaryEntry& e : entries_) {
-    if (e.sourceLanguage == source && GlossaryKey(e.source) == key) return &e;
-  }
-  return nullptr;
+  const auto found = byKey_.find(std::to_string(source) + ':' + WideToUtf8(GlossaryKey(term)));
+  return found == byKey_.end() ? nullptr : &entries_[found->second];
 }
 
 std::string UserGlossaryPath() {

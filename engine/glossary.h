@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace lexmira {
@@ -64,6 +65,9 @@ class Glossary {
 
  private:
   std::vector<GlossaryEntry> entries_;
+  // The source language and the term's key, to the entry's place: the lexical stage asks for
+  // every span it charts.
+  std::unordered_map<std::string, std::size_t> byKey_;
   std::size_t longestTerm_ = 0;
 };
 

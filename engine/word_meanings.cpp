@@ -177,7 +177,10 @@ void AddTokenEntry(const std::u16string& token, const std::u16string& marker, So
     window.push_back(std::move(kept));
     return;
   }
-  WordEntryArr entry = TokenMeanings(std::u16string(AnalysisForm(token)));
+  // Only a typographic mark is looked up under another form than its own.
+  const std::u16string_view form = AnalysisForm(token);
+  WordEntryArr entry = form == std::u16string_view(token) ? TokenMeanings(token)
+                                                          : TokenMeanings(std::u16string(form));
   entry.Word = token;
   entry.Marker = marker;
   if (!entry.Meanings.empty()) {

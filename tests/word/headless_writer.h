@@ -95,9 +95,9 @@ class HeadlessWriter {
   const std::string& Pipe() const { return pipe_; }
 
   // A new document from a writer_doc.py description, with its selection made.
-  void Build(const nlohmann::json& spec) {
-    const std::string file = dir_.dir() + "spec.json";
-    std::ofstream(file) << spec.dump();
+  void Build(const nlohmann::json& description) {
+    const std::string file = dir_.dir() + "document.json";
+    std::ofstream(file) << description.dump();
     if (Python("build", file, nullptr) != 0) throw std::runtime_error("writer_doc.py build failed");
   }
 
